@@ -1,0 +1,36 @@
+#include "core/units.h"
+
+#include <gtest/gtest.h>
+
+#include "core/cp1251.h"
+
+namespace vemo {
+namespace {
+
+TEST(Units, TheFourLengthsOfARun) {
+  struct Case { long double mm; float value; std::int64_t rounded; };
+  const Case cases[] = {{25, 295.275574f, 295}, {1, 11.8110237f, 12}, {10, 118.110237f, 118}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<double>(c.mm));
+    const float v = PixelsFromMillimetres(kDefaultDpi, c.mm);
+    EXPECT_FLOAT_EQ(v, c.value);
+    EXPECT_EQ(RoundHalfEven(v), c.rounded);
+  }
+}
+
+TEST(Units, SinglePrecisionAndHalfEven) {
+  EXPECT_EQ(MillimetresPerPixel(300), static_cast<float>(25.4L / 300));
+  EXPECT_EQ(MillimetresFromPixels(300, 2), static_cast<float>(MillimetresPerPixel(300) * 2.0L));
+  EXPECT_EQ(RoundHalfEven(2.5L), 2);
+  EXPECT_EQ(RoundHalfEven(3.5L), 4);
+  EXPECT_EQ(RoundHalfEven(-2.5L), -2);
+}
+
+TEST(Cp1251, CyrillicAndFallback) {
+  EXPECT_EQ(Utf8ToCp1251("Ая ё №1"), "\xC0\xFF \xB8 \xB9" "1");
+  EXPECT_EQ(Utf8ToCp1251("€"), "?");
+  EXPECT_EQ(Utf8Length("Фракция"), 7u);
+}
+
+}  // namespace
+}  // namespace vemo
