@@ -1,0 +1,77 @@
+#include "export/fraction_results.h"
+
+#include "core/cp1251.h"
+#include "core/units.h"
+#include "export/vemo_excel_writer.h"
+
+namespace vemo {
+namespace {
+
+// Lower bounds of fractions 0..6 in millimetres; each fraction excludes its
+// lower bound and includes the one of the fraction above it. Compared in
+// double: no float lies between a decimal bound and its nearest double, so
+// this is the comparison with the exact decimal.
+constexpr std::array<double, kFractionCount> kLowerBoundMm = {5.0, 4.5, 4.2, 4.0, 3.8, 3.6, 3.3};
+
+}  // namespace
+
+int FractionOfThickness(float thickness_mm) {
+  const double s = thickness_mm;
+  for (int f = 0; f < kFractionCount; ++f) {
+    if (s > kLowerBoundMm[f]) return f;
+  }
+  return -1;
+}
+
+float ThicknessMillimetres(float thickness_px) {
+  return MillimetresFromPixels(kDefaultDpi, thickness_px);
+}
+
+std::string FractionLabel(int fraction) { return "Фракция " + std::to_string(fraction); }
+
+FractionShares ComputeFractionShares(std::span<const FractionObject> objects) {
+  FractionShares shares;
+  // Two passes as the sheet is written: by area, then by count. Every sum is
+  // a float rounded after each addition.
+  for (int pass = 0; pass < 2; ++pass) {
+    std::array<float, kFractionCount> sum{};
+    float total = 0;
+    for (const FractionObject& o : objects) {
+      const float add = pass == 0 ? o.area_px : 1.0f;
+      total = total + add;
+      const int f = FractionOfThickness(ThicknessMillimetres(o.thickness_px));
+      if (f >= 0) sum[f] = sum[f] + add;
+    }
+    auto& out = pass == 0 ? shares.by_area : shares.by_count;
+    for (int f = 0; f < kFractionCount; ++f) {
+      out[f] =
+          static_cast<double>(static_cast<long double>(sum[f]) / static_cast<long double>(total));
+    }
+  }
+  return shares;
+}
+
+void WriteFractionSheet(ByteStream& out, const FractionShares& shares) {
+  WriteSheetBegin(out, kFractionSheetBuild);
+  for (int i = 0; i < kFractionCount; ++i) {
+    const auto row = static_cast<std::uint16_t>(i);
+    WriteTextCell(out, 0, row, Utf8ToCp1251(FractionLabel(i)));
+    WriteNumberCell(out, 1, row, shares.by_area[i]);
+  }
+  for (int i = 0; i < kFractionCount; ++i) {
+    WriteNumberCell(out, 2, static_cast<std::uint16_t>(i), shares.by_count[i]);
+  }
+  WriteSheetEnd(out);
+}
+
+FractionShares SaveFractionResults(const std::string& path,
+                                   std::span<const FractionObject> objects) {
+  if (objects.empty()) throw ExportError(kEmptyAlbumMessage, path);
+  const FractionShares shares = ComputeFractionShares(objects);
+  AtomicFileStream file(path);
+  WriteFractionSheet(file, shares);
+  file.Commit();
+  return shares;
+}
+
+}  // namespace vemo

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "export/byte_stream.h"
+
+namespace vemo {
+
+/// Seven thickness fractions, row 0 the coarsest (above 5 mm).
+inline constexpr int kFractionCount = 7;
+/// Build number of the beginning record of a fraction sheet.
+inline constexpr std::uint16_t kFractionSheetBuild = 10;
+/// Shown (and thrown) when there is nothing to save: every share would be 0 / 0.
+inline constexpr const char* kEmptyAlbumMessage =
+    "Альбом пуст: нет объектов для расчёта фракций. Файл результатов не записан.";
+
+/// What the fraction results read of one object of the album view `Thumbs`:
+/// the features "Толщина расчётная" and "Площадь расчётная", in pixels.
+struct FractionObject {
+  float thickness_px = 0;
+  float area_px = 0;
+};
+
+/// Fraction of a thickness s in millimetres: 0 for s > 5.0, 1 for 4.5 < s <= 5.0,
+/// ... 6 for 3.3 < s <= 3.6, and -1 (no fraction) for s <= 3.3. The bounds are the
+/// exact decimals, not their nearest floats.
+int FractionOfThickness(float thickness_mm);
+
+/// Thickness in millimetres at 300 dpi, rounded to single precision.
+float ThicknessMillimetres(float thickness_px);
+
+/// "Фракция " followed by the digit `fraction` (UTF-8).
+std::string FractionLabel(int fraction);
+
+/// Shares of each fraction by area and by count, over all given objects
+/// (objects of no fraction count in the totals only).
+struct FractionShares {
+  std::array<double, kFractionCount> by_area{};
+  std::array<double, kFractionCount> by_count{};
+};
+
+/// Sums in single precision, each addition rounded to float; each share is
+/// the quotient of two floats in extended precision, stored as double. An
+/// empty list gives 0 / 0 = NaN everywhere; `SaveFractionResults` refuses it.
+FractionShares ComputeFractionShares(std::span<const FractionObject> objects);
+
+/// The fraction sheet: beginning record, seven (label, area share) rows,
+/// seven count shares, end record: 415 bytes.
+void WriteFractionSheet(ByteStream& out, const FractionShares& shares);
+
+/// Computes the shares and writes the sheet to `path` (replacing a file
+/// there). Throws `ExportError` with `kEmptyAlbumMessage` for an empty list
+/// (nothing is written) and with the system's reason when the file cannot be
+/// created or written; a failed write leaves neither a partial file nor a
+/// changed old one.
+FractionShares SaveFractionResults(const std::string& path,
+                                   std::span<const FractionObject> objects);
+
+}  // namespace vemo
