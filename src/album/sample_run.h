@@ -1,0 +1,98 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "album/album.h"
+#include "core/image24.h"
+#include "core/sample_view.h"
+#include "objects/vemo_trace.h"
+
+namespace vemo {
+
+/// Where the sample sequence gets its images. The file check and the decoder
+/// live in io (Qt); the sequence lives here, below io, so it receives them
+/// through this interface (io's `FileImageSource`, or a test's own).
+class ImageSource {
+ public:
+  virtual ~ImageSource() = default;
+  /// `CheckImageFormat`: true when `path` may be opened as a sample image.
+  /// On false the source has already told the user why (through `Host`).
+  virtual bool CheckImageFormat(const std::string& path) = 0;
+  /// Reads the image as 24-bit colour. Throws a `std::runtime_error` whose
+  /// `what()` is the user's text when the file cannot be read.
+  virtual Image24 LoadImage(const std::string& path) = 0;
+};
+
+/// Settings of one run that the command leaves fixed.
+struct SampleRunOptions {
+  /// Read and write the ".color" and ".mask" files next to each image.
+  bool use_side_files = true;
+};
+
+/// What happened to one image of the run.
+struct SampleFileReport {
+  std::string path;
+  Bgr background{};
+  bool background_from_file = false;
+  /// True when the mask came from F + ".mask" and mask building was skipped.
+  bool mask_from_file = false;
+  /// The two thresholds of mask building; absent when the mask was read.
+  std::optional<std::uint8_t> threshold1;
+  std::optional<std::uint8_t> threshold2;
+  /// The image's objects are `Traces` indices first_object ..
+  /// first_object + objects_added - 1.
+  int first_object = 0;
+  int objects_added = 0;
+};
+
+/// Texts of the album page's panels, set after the last file.
+struct AlbumPanelTexts {
+  std::string thumbs_info;   ///< "Всего объектов: N"
+  std::string fthumbs_info;  ///< "Объекты удалённые фильтром"
+  std::string preview_info;  ///< "Просмотр выбранного объекта"
+};
+
+/// The outcome of one run.
+struct SampleRunReport {
+  /// The files processed to the end, in order.
+  std::vector<SampleFileReport> files;
+  /// False when a file stopped the run (failed check, unreadable image, or a
+  /// failure inside a stage); the objects of the files before it stay.
+  bool completed = false;
+  /// The file that stopped the run, and the message the user was shown.
+  std::string stopped_at;
+  std::string error;
+  /// Set only when the run completed.
+  std::optional<AlbumPanelTexts> panels;
+};
+
+/// The lengths of a run at 300 dpi, rounded half to even: 295 (25 mm), 12
+/// (1 mm), 118 (10 mm), 12 (1 mm).
+struct SampleRunLengths {
+  int max_chord_px = 0;
+  int min_chord_px = 0;
+  int max_thickness_px = 0;
+  int min_thickness_px = 0;
+};
+SampleRunLengths ComputeSampleRunLengths();
+
+/// Messages of the sequence.
+inline constexpr const char* kOpenImageCaption = "Открытие изображения";
+
+/// "Открыть образец..." after the open dialog: empties the album ("Удалить
+/// всё"), then for each file in order: check, load into `view`, background
+/// colour from its side file or estimated (and stored), stored mask or none,
+/// levelling, mask building when no mask was stored, album building; after
+/// the last file the panel texts. Objects of all files accumulate in `album`
+/// and `traces`. A failed check, an unreadable image, or any failure inside a
+/// stage (shown through `Host` as an error message) ends the run at that
+/// file; the later files are not opened. A mask file that cannot be used
+/// (damaged, another size) is reported, ignored and replaced by a new one.
+/// Status texts and progress go through `Host`.
+SampleRunReport SampleRun(const std::vector<std::string>& files, ImageSource& source,
+                          SampleView& view, Album& album, TTraces& traces,
+                          const SampleRunOptions& options = {});
+
+}  // namespace vemo
