@@ -1,0 +1,165 @@
+#include "pipeline/background.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "core/host.h"
+#include "pipeline/quantizer.h"
+
+namespace vemo {
+namespace {
+
+std::uint32_t KeyOf(Bgr c) { return (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b; }
+
+using LevelTable = std::array<std::uint8_t, 256>;
+
+// Applies `table` to every channel of the affected pixels (see
+// LevelLightBackground). The box is clipped to the image and the mask so that
+// a mask of another size cannot lead outside either raster.
+void ApplyTable(Image24& image, const SelectionMask& mask, const LevelTable& table) {
+  if (mask.IsEmpty()) {
+    for (int y = 0; y < image.Height(); ++y) {
+      for (std::uint8_t& v : image.Row(y)) v = table[v];
+    }
+    return;
+  }
+  const int x1 = std::max(mask.X1(), 0);
+  const int y1 = std::max(mask.Y1(), 0);
+  const int x2 = std::min({mask.X2(), image.Width() - 1, mask.Width() - 1});
+  const int y2 = std::min({mask.Y2(), image.Height() - 1, mask.Height() - 1});
+  for (int y = y1; y <= y2; ++y) {
+    const auto words = mask.Row(y);
+    std::uint8_t* row = image.Row(y).data();
+    for (int w = x1 >> 6; w <= (x2 >> 6); ++w) {
+      std::uint64_t bits = words[w];
+      // Drop the bits left of x1 and right of x2 in the first and last word.
+      if (w == (x1 >> 6)) bits &= ~std::uint64_t{0} << (x1 & 63);
+      if (w == (x2 >> 6) && (x2 & 63) != 63) bits &= (std::uint64_t{1} << ((x2 & 63) + 1)) - 1;
+      while (bits != 0) {
+        const int x = w * 64 + std::countr_zero(bits);
+        bits &= bits - 1;
+        std::uint8_t* p = row + x * 3;
+        p[0] = table[p[0]];
+        p[1] = table[p[1]];
+        p[2] = table[p[2]];
+      }
+    }
+  }
+}
+
+// c + delta clamped to 0..255; the sum is taken in 64 bits so that no value
+// of `delta` can overflow.
+LevelTable ShiftTable(long long delta) {
+  LevelTable table;
+  for (int c = 0; c < 256; ++c) {
+    table[c] = static_cast<std::uint8_t>(std::clamp<long long>(c + delta, 0, 255));
+  }
+  return table;
+}
+
+}  // namespace
+
+TVmBackgroundCalculator::TVmBackgroundCalculator() {
+  first_.fill(-1);
+  last_.fill(-1);
+}
+
+void TVmBackgroundCalculator::CountColor(Bgr colour, std::uint32_t occurrences) {
+  const std::uint32_t key = KeyOf(colour);
+  const std::uint32_t bucket = key & (kBuckets - 1);
+  for (std::int32_t i = first_[bucket]; i >= 0; i = next_[i]) {
+    if (keys_[i] == key) {
+      counts_[i] += occurrences;
+      return;
+    }
+  }
+  const auto index = static_cast<std::int32_t>(keys_.size());
+  keys_.push_back(key);
+  counts_.push_back(occurrences);
+  next_.push_back(-1);
+  if (last_[bucket] >= 0) {
+    next_[last_[bucket]] = index;
+  } else {
+    first_[bucket] = index;
+  }
+  last_[bucket] = index;
+}
+
+Bgr TVmBackgroundCalculator::MostFrequentColor() const {
+  if (keys_.empty()) return {};
+  std::uint32_t best_count = 0;
+  std::int32_t best = 0;
+  for (int bucket = 0; bucket < kBuckets; ++bucket) {
+    for (std::int32_t i = first_[bucket]; i >= 0; i = next_[i]) {
+      if (counts_[i] > best_count) {
+        best_count = counts_[i];
+        best = i;
+      }
+    }
+  }
+  const std::uint32_t key = keys_[best];
+  return {static_cast<std::uint8_t>(key & 255), static_cast<std::uint8_t>((key >> 8) & 255),
+          static_cast<std::uint8_t>(key >> 16)};
+}
+
+int MeanOfThree(std::uint32_t packed_colour) {
+  return static_cast<int>(
+      ((packed_colour & 255) + ((packed_colour >> 8) & 255) + ((packed_colour >> 16) & 255)) / 3);
+}
+
+Bgr EstimateBackground(const Image24& image, int colour_count) {
+  ColorQuantizer quantizer(image, colour_count);
+  TVmBackgroundCalculator calculator;
+  // The sequence only passes images of 10 rows or more; a single row would
+  // divide by zero here, so it reports 100 at its end instead.
+  const int height = image.Height();
+  const double percent_per_row = height > 1 ? 100.0 / (height - 1) : 0.0;
+
+  // Scans repeat colours along a row: remember the last pixel's answer and
+  // count runs of one palette colour at once. A run is counted before the
+  // next colour is, so first appearances keep their order.
+  std::uint32_t previous_key = 0xFFFFFFFFu;
+  Bgr mapped{};
+  Bgr run_colour{};
+  std::uint32_t run = 0;
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* p = image.Row(y).data();
+    for (int x = 0; x < image.Width(); ++x, p += 3) {
+      const Bgr c{p[0], p[1], p[2]};
+      const std::uint32_t key = KeyOf(c);
+      if (key != previous_key) {
+        previous_key = key;
+        mapped = quantizer.MapColor(c);
+      }
+      if (run != 0 && mapped == run_colour) {
+        ++run;
+      } else {
+        if (run != 0) calculator.CountColor(run_colour, run);
+        run_colour = mapped;
+        run = 1;
+      }
+    }
+    ReportProgress(height > 1 ? static_cast<int>(percent_per_row * y) : 100);
+  }
+  if (run != 0) calculator.CountColor(run_colour, run);
+  return calculator.MostFrequentColor();
+}
+
+void LevelBackground(Image24& image, const SelectionMask& mask, Bgr background) {
+  const int c0 = background.r, c1 = background.g, c2 = background.b;
+  if ((c0 + c1 + c2) / 3 >= 128) {
+    LevelLightBackground(image, mask, 255 - std::min({c0, c1, c2}));
+  } else {
+    LevelDarkBackground(image, mask, std::max({c0, c1, c2}));
+  }
+}
+
+void LevelLightBackground(Image24& image, const SelectionMask& mask, int value) {
+  ApplyTable(image, mask, ShiftTable(value));
+}
+
+void LevelDarkBackground(Image24& image, const SelectionMask& mask, int value) {
+  ApplyTable(image, mask, ShiftTable(-static_cast<long long>(value)));
+}
+
+}  // namespace vemo

@@ -1,0 +1,313 @@
+#include "pipeline/quantizer.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdlib>
+#include <optional>
+
+namespace vemo {
+namespace {
+
+std::int32_t KeyOf(Bgr c) { return (std::int32_t{c.r} << 16) | (std::int32_t{c.g} << 8) | c.b; }
+
+bool AllGrey(const Image24& image) {
+  for (int y = 0; y < image.Height(); ++y) {
+    const std::uint8_t* p = image.Row(y).data();
+    for (int x = 0; x < image.Width(); ++x, p += 3) {
+      if (p[0] != p[1] || p[1] != p[2]) return false;
+    }
+  }
+  return true;
+}
+
+// The image's distinct colours in order of first appearance, or nothing when
+// there are more than `limit` of them. Stops reading at the first colour past
+// the limit, so a photograph costs a few rows at most.
+std::optional<std::vector<Bgr>> DistinctColours(const Image24& image, int limit) {
+  // Open addressing over a table at least twice the limit keeps chains short.
+  constexpr int kSlots = 1024;
+  static_assert(kSlots >= 2 * (kQuantizerColours + 1));
+  std::array<std::int32_t, kSlots> slots;
+  slots.fill(-1);
+  std::vector<Bgr> colours;
+  std::int32_t previous = -1;
+  for (int y = 0; y < image.Height(); ++y) {
+    const std::uint8_t* p = image.Row(y).data();
+    for (int x = 0; x < image.Width(); ++x, p += 3) {
+      const Bgr c{p[0], p[1], p[2]};
+      const std::int32_t key = KeyOf(c);
+      if (key == previous) continue;
+      previous = key;
+      std::uint32_t slot = (static_cast<std::uint32_t>(key) * 0x9E3779B1u) >> 22;
+      while (slots[slot] != -1 && slots[slot] != key) slot = (slot + 1) & (kSlots - 1);
+      if (slots[slot] == key) continue;
+      if (static_cast<int>(colours.size()) == limit) return std::nullopt;
+      slots[slot] = key;
+      colours.push_back(c);
+    }
+  }
+  return colours;
+}
+
+// NeuQuant (A. Dekker, "Kohonen neural networks for optimal colour
+// quantization", Network: Computation in Neural Systems 5, 1994): a chain of
+// neurons in RGB space, started along the grey diagonal, learns from a
+// sample of the pixels. For each sample the neuron nearest after a
+// frequency bias wins and moves towards the sample by the learning rate
+// alpha; its chain neighbours within a radius move by alpha scaled down
+// quadratically with their distance. The bias lets neurons that seldom win
+// catch up, so sparse but distinct colours still get neurons. Alpha and the
+// radius shrink after each of 100 learning cycles.
+//
+// Everything is in integers so that the palette is the same on every build.
+class NeuQuantNetwork {
+ public:
+  // Positions are in 1/16 of a colour level; frequencies and biases are
+  // fractions scaled by 2^16; alpha and the neighbour rates by 2^16.
+  static constexpr int kPosShift = 4;
+  static constexpr int kFracShift = 16;
+  static constexpr std::int32_t kOne = std::int32_t{1} << kFracShift;
+  // beta = 1/1024 (frequency learning rate), gamma = 1024 (bias weight).
+  static constexpr int kBetaShift = 10;
+  static constexpr int kGammaShift = 10;
+  static constexpr int kCycles = 100;
+  static constexpr int kRadiusShift = 6;      // the radius keeps 6 fraction bits
+  static constexpr int kRadiusDecrease = 30;  // radius -= radius / 30 per cycle
+
+  explicit NeuQuantNetwork(int neurons)
+      : n_(neurons),
+        b_(n_),
+        g_(n_),
+        r_(n_),
+        freq_(n_, kOne / n_),
+        bias_(n_, 0),
+        dist_(n_),
+        biased_(n_) {
+    for (int i = 0; i < n_; ++i) {
+      const std::int32_t level = (i << (kPosShift + 8)) / n_;
+      b_[i] = g_[i] = r_[i] = level;
+    }
+  }
+
+  void Learn(const Image24& image, int sampling_factor) {
+    const std::int64_t pixels = std::int64_t{image.Width()} * image.Height();
+    const std::int64_t samples = pixels / sampling_factor;
+    const std::int64_t per_cycle = std::max<std::int64_t>(1, samples / kCycles);
+    const int alpha_decay = 30 + (sampling_factor - 1) / 3;
+    const std::int64_t step = PrimeStep(pixels);
+
+    std::int32_t alpha = kOne;
+    std::int32_t radius = (std::max(n_ / 8, 1)) << kRadiusShift;
+    int rad = 0;
+    std::vector<std::int32_t> rates;
+    auto set_radius = [&] {
+      rad = radius >> kRadiusShift;
+      if (rad <= 1) rad = 0;
+      rates.assign(static_cast<std::size_t>(rad), 0);
+      const std::int64_t rad2 = std::int64_t{rad} * rad;
+      for (int j = 0; j < rad; ++j) {
+        rates[j] =
+            static_cast<std::int32_t>(std::int64_t{alpha} * (rad2 - std::int64_t{j} * j) / rad2);
+      }
+    };
+    set_radius();
+
+    std::int64_t pos = 0;
+    for (std::int64_t i = 0; i < samples; ++i) {
+      const int x = static_cast<int>(pos % image.Width());
+      const int y = static_cast<int>(pos / image.Width());
+      const Bgr c = image.At(x, y);
+      const std::int32_t b = std::int32_t{c.b} << kPosShift;
+      const std::int32_t g = std::int32_t{c.g} << kPosShift;
+      const std::int32_t r = std::int32_t{c.r} << kPosShift;
+      const int winner = Contest(b, g, r);
+      Move(winner, alpha, b, g, r);
+      for (int j = 1; j < rad; ++j) {
+        if (winner - j >= 0) Move(winner - j, rates[j], b, g, r);
+        if (winner + j < n_) Move(winner + j, rates[j], b, g, r);
+      }
+      pos += step;
+      if (pos >= pixels) pos -= pixels;
+      if ((i + 1) % per_cycle == 0) {
+        alpha -= alpha / alpha_decay;
+        radius -= radius / kRadiusDecrease;
+        set_radius();
+      }
+    }
+  }
+
+  std::vector<Bgr> Palette() const {
+    auto level = [](std::int32_t v) {
+      return static_cast<std::uint8_t>(
+          std::clamp((v + (1 << (kPosShift - 1))) >> kPosShift, 0, 255));
+    };
+    std::vector<Bgr> palette(static_cast<std::size_t>(n_));
+    for (int i = 0; i < n_; ++i) palette[i] = {level(b_[i]), level(g_[i]), level(r_[i])};
+    return palette;
+  }
+
+ private:
+  // Sampling walks the pixels with a prime step that does not divide their
+  // number, so it visits distinct pixels spread over the whole image instead
+  // of a band of rows. Tiny images are simply read in order.
+  static std::int64_t PrimeStep(std::int64_t pixels) {
+    constexpr std::int64_t kPrimes[] = {499, 491, 487, 503};
+    if (pixels < 503) return 1;
+    for (std::int64_t p : kPrimes) {
+      if (pixels % p != 0) return p;
+    }
+    return 1;
+  }
+
+  // Returns the neuron nearest to the sample after the bias, and trains the
+  // frequencies: each decays by beta and the truly nearest one gains beta.
+  int Contest(std::int32_t b, std::int32_t g, std::int32_t r) {
+    // Split in passes so that the compiler can vectorise the arithmetic.
+    for (int i = 0; i < n_; ++i) {
+      const std::int32_t d = std::abs(b_[i] - b) + std::abs(g_[i] - g) + std::abs(r_[i] - r);
+      dist_[i] = d;
+      biased_[i] = d - (bias_[i] >> (kFracShift - kPosShift));
+      const std::int32_t decay = freq_[i] >> kBetaShift;
+      freq_[i] -= decay;
+      bias_[i] += decay << kGammaShift;
+    }
+    int nearest = 0;
+    int winner = 0;
+    for (int i = 1; i < n_; ++i) {
+      if (dist_[i] < dist_[nearest]) nearest = i;
+      if (biased_[i] < biased_[winner]) winner = i;
+    }
+    freq_[nearest] += kOne >> kBetaShift;
+    bias_[nearest] -= (kOne >> kBetaShift) << kGammaShift;
+    return winner;
+  }
+
+  // Moves neuron i towards the sample by rate / 2^16 of the way. The product
+  // stays below 2^31: rate <= 2^16 and a difference is at most 255 * 16.
+  void Move(int i, std::int32_t rate, std::int32_t b, std::int32_t g, std::int32_t r) {
+    b_[i] += rate * (b - b_[i]) / kOne;
+    g_[i] += rate * (g - g_[i]) / kOne;
+    r_[i] += rate * (r - r_[i]) / kOne;
+  }
+
+  int n_;
+  std::vector<std::int32_t> b_, g_, r_;
+  std::vector<std::int32_t> freq_, bias_;
+  std::vector<std::int32_t> dist_, biased_;
+};
+
+constexpr int kMemoBits = 16;
+
+}  // namespace
+
+int NeuQuantSamplingFactor(std::int64_t pixel_count) {
+  if (pixel_count < 2000) return 1;
+  constexpr std::int64_t kDivisor = 148000;
+  const std::int64_t numerator = (pixel_count - 2000) * 13;
+  std::int64_t q = numerator / kDivisor;
+  const std::int64_t twice_rem = 2 * (numerator % kDivisor);
+  if (twice_rem > kDivisor || (twice_rem == kDivisor && (q & 1) != 0)) ++q;
+  return static_cast<int>(std::clamp<std::int64_t>(q + 2, 1, 30));
+}
+
+ColorQuantizer::ColorQuantizer(const Image24& image, int colour_count) {
+  colour_count = std::clamp(colour_count, 1, kQuantizerColours);
+  if (image.IsEmpty() || (colour_count == kQuantizerColours && AllGrey(image))) {
+    method_ = QuantizerMethod::kGrey;
+    palette_.resize(256);
+    for (int i = 0; i < 256; ++i) {
+      const auto v = static_cast<std::uint8_t>(i);
+      palette_[i] = {v, v, v};
+    }
+    return;
+  }
+  if (auto colours = DistinctColours(image, colour_count)) {
+    method_ = QuantizerMethod::kExact;
+    palette_ = std::move(*colours);
+  } else {
+    method_ = QuantizerMethod::kNeuQuant;
+    NeuQuantNetwork network(colour_count);
+    network.Learn(image, NeuQuantSamplingFactor(std::int64_t{image.Width()} * image.Height()));
+    palette_ = network.Palette();
+  }
+  BuildSearchIndex();
+}
+
+void ColorQuantizer::BuildSearchIndex() {
+  const int n = static_cast<int>(palette_.size());
+  by_green_.resize(palette_.size());
+  for (int i = 0; i < n; ++i) by_green_[i] = static_cast<std::uint8_t>(i);
+  std::stable_sort(by_green_.begin(), by_green_.end(),
+                   [&](std::uint8_t a, std::uint8_t b) { return palette_[a].g < palette_[b].g; });
+  green_start_.assign(257, static_cast<std::int16_t>(n));
+  for (int pos = n - 1; pos >= 0; --pos) {
+    const int g = palette_[by_green_[pos]].g;
+    for (int level = g; level >= 0 && green_start_[level] > pos; --level) {
+      green_start_[level] = static_cast<std::int16_t>(pos);
+    }
+  }
+  memo_keys_.assign(std::size_t{1} << kMemoBits, 0);
+  memo_indices_.assign(std::size_t{1} << kMemoBits, 0);
+}
+
+int ColorQuantizer::SearchIndex(Bgr colour) const {
+  if (method_ == QuantizerMethod::kGrey) {
+    // The grey level nearest in the sum of channel differences is the
+    // median of the three channels.
+    return std::max(std::min(colour.r, colour.g), std::min(std::max(colour.r, colour.g), colour.b));
+  }
+  return SearchNearest(colour);
+}
+
+int ColorQuantizer::IndexOf(Bgr colour) {
+  if (method_ == QuantizerMethod::kGrey) return SearchIndex(colour);
+  const auto key = static_cast<std::uint32_t>(KeyOf(colour));
+  const std::uint32_t slot = (key * 0x9E3779B1u) >> (32 - kMemoBits);
+  if (memo_keys_[slot] == key + 1) return memo_indices_[slot];
+  const int index = SearchNearest(colour);
+  memo_keys_[slot] = key + 1;
+  memo_indices_[slot] = static_cast<std::uint8_t>(index);
+  return index;
+}
+
+// Walks outwards from the colour's green level in both directions; a side
+// stops once its green difference alone reaches the best distance found,
+// since no later entry on that side can be nearer.
+int ColorQuantizer::SearchNearest(Bgr colour) const {
+  const int n = static_cast<int>(palette_.size());
+  int best = INT_MAX;
+  int best_index = 0;
+  auto try_entry = [&](int pos, int green_difference) {
+    const int index = by_green_[pos];
+    const Bgr p = palette_[index];
+    const int d = green_difference + std::abs(int{p.b} - colour.b) + std::abs(int{p.r} - colour.r);
+    if (d < best) {
+      best = d;
+      best_index = index;
+    }
+  };
+  int up = green_start_[colour.g];
+  int down = up - 1;
+  while (up < n || down >= 0) {
+    if (up < n) {
+      const int gd = palette_[by_green_[up]].g - colour.g;
+      if (gd >= best) {
+        up = n;
+      } else {
+        try_entry(up++, gd);
+      }
+    }
+    if (down >= 0) {
+      const int gd = colour.g - palette_[by_green_[down]].g;
+      if (gd >= best) {
+        down = -1;
+      } else {
+        try_entry(down--, gd);
+      }
+    }
+  }
+  return best_index;
+}
+
+}  // namespace vemo

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "core/image24.h"
+
+namespace vemo {
+
+/// How a `ColorQuantizer` chose its palette.
+enum class QuantizerMethod {
+  kGrey,      ///< every pixel grey: the 256 grey levels, each pixel its own level
+  kExact,     ///< few colours: exactly the image's colours in order of first appearance
+  kNeuQuant,  ///< Dekker's NeuQuant network trained on the image
+};
+
+/// Palette size used by the background estimation and by album building.
+inline constexpr int kQuantizerColours = 256;
+
+/// A palette of at most 256 colours built once from an image, and the mapping
+/// of any colour to its nearest palette entry.
+///
+/// The palette is chosen by three rules, tried in order:
+/// 1. every pixel grey (red = green = blue) and `colour_count` = 256: the 256
+///    grey levels (i, i, i) in level order;
+/// 2. at most `colour_count` distinct colours: exactly those colours in order of
+///    first appearance (rows top to bottom, pixels left to right);
+/// 3. otherwise a NeuQuant network of `colour_count` neurons, trained on a
+///    sample of the pixels whose density follows `NeuQuantSamplingFactor`.
+/// In the first two cases every pixel of the image maps to its own colour.
+/// Building is deterministic: the same image gives the same palette each time.
+///
+/// Mapping memoises answers in a table owned by the object, so one quantiser
+/// must not be used by several threads at once; build one per thread instead.
+class ColorQuantizer {
+ public:
+  /// Builds the palette for `image`; `colour_count` is clamped to 1..256.
+  /// An empty image gives the grey palette.
+  ColorQuantizer(const Image24& image, int colour_count);
+
+  QuantizerMethod Method() const { return method_; }
+  /// The palette; its size is the number of colours (256 for grey and
+  /// NeuQuant, the number of distinct colours for an exact palette).
+  std::span<const Bgr> Palette() const { return palette_; }
+
+  /// Index of the palette colour nearest to `colour` (sum of the absolute
+  /// channel differences; a colour of the palette maps to itself). Memoised.
+  int IndexOf(Bgr colour);
+  /// The palette colour nearest to `colour`.
+  Bgr MapColor(Bgr colour) { return palette_[static_cast<std::size_t>(IndexOf(colour))]; }
+  /// `IndexOf` without the memo: the same answer, slower, and safe to call
+  /// from several threads.
+  int SearchIndex(Bgr colour) const;
+
+ private:
+  void BuildSearchIndex();
+  int SearchNearest(Bgr colour) const;
+
+  QuantizerMethod method_ = QuantizerMethod::kGrey;
+  std::vector<Bgr> palette_;
+  // Exact palettes: open-addressed table of colour keys (R*65536 + G*256 + B,
+  // -1 for a free slot) and their palette indices.
+  std::vector<std::int32_t> exact_keys_;
+  std::vector<std::uint8_t> exact_indices_;
+  // NeuQuant palettes are searched in order of green: `by_green_` lists the
+  // palette indices sorted by green and `green_start_[g]` is the first
+  // position in it whose green is >= g.
+  std::vector<std::uint8_t> by_green_;
+  std::vector<std::int16_t> green_start_;
+  // Direct-mapped memo of earlier answers: key + 1 (0 = free) and index.
+  std::vector<std::uint32_t> memo_keys_;
+  std::vector<std::uint8_t> memo_indices_;
+};
+
+/// NeuQuant's sampling factor for an image of `pixel_count` pixels: 1 below
+/// 2000 pixels, else (pixel_count - 2000) * 13 / 148000 + 2 rounded to the
+/// nearest integer (halves to even) and limited to 1..30, so any full-page
+/// scan trains on every 30th pixel.
+int NeuQuantSamplingFactor(std::int64_t pixel_count);
+
+}  // namespace vemo
