@@ -15,6 +15,17 @@ constexpr std::array<double, kFractionCount> kLowerBoundMm = {5.0, 4.5, 4.2, 4.0
 
 }  // namespace
 
+std::vector<FractionObject> FractionObjectsOf(const AlbumView& thumbs, const TTraces& traces) {
+  std::vector<FractionObject> objects;
+  objects.reserve(thumbs.Items().size());
+  for (const AlbumItem& item : thumbs.Items()) {
+    if (item.identifier < 0 || static_cast<std::size_t>(item.identifier) >= traces.size()) continue;
+    const TTraceInfo& t = traces[static_cast<std::size_t>(item.identifier)];
+    objects.push_back({Thickness(t), Area(t)});
+  }
+  return objects;
+}
+
 int FractionOfThickness(float thickness_mm) {
   const double s = thickness_mm;
   for (int f = 0; f < kFractionCount; ++f) {

@@ -4,8 +4,11 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
+#include "album/album.h"
 #include "export/byte_stream.h"
+#include "objects/vemo_trace.h"
 
 namespace vemo {
 
@@ -23,6 +26,11 @@ struct FractionObject {
   float thickness_px = 0;
   float area_px = 0;
 };
+
+/// The objects of the album view `thumbs` in item order, read through each
+/// item's identifier (its index in `traces`). Items whose identifier
+/// addresses no record are skipped.
+std::vector<FractionObject> FractionObjectsOf(const AlbumView& thumbs, const TTraces& traces);
 
 /// Fraction of a thickness s in millimetres: 0 for s > 5.0, 1 for 4.5 < s <= 5.0,
 /// ... 6 for 3.3 < s <= 3.6, and -1 (no fraction) for s <= 3.3. The bounds are the

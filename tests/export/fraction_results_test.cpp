@@ -124,6 +124,31 @@ TEST(FractionResults, AreaSumsAreSinglePrecision) {
   EXPECT_EQ(s.by_count[0], 0.5);
 }
 
+TEST(FractionResults, ReadsOnlyTheAlbumViewThroughIdentifiers) {
+  // Three records; the filter view holds record 1, the album the others in
+  // reverse order. Only the album's objects count, read through identifiers.
+  TTraces traces(3);
+  const float mm[] = {4.8f, 5.5f, 3.4f};
+  for (int i = 0; i < 3; ++i) {
+    traces[i].Features[kSlotThickness].Value = PixelsFor(mm[i]);
+    traces[i].Features[kSlotArea].Value = 100.0f * (i + 1);
+  }
+  AlbumView thumbs;
+  AlbumItem item;
+  item.identifier = 2;
+  thumbs.Append(item);
+  item.identifier = 0;
+  thumbs.Append(item);
+  const std::vector<FractionObject> objects = FractionObjectsOf(thumbs, traces);
+  ASSERT_EQ(objects.size(), 2u);
+  EXPECT_EQ(objects[0].area_px, 300.0f);
+  EXPECT_EQ(objects[1].area_px, 100.0f);
+  const FractionShares s = ComputeFractionShares(objects);
+  EXPECT_EQ(s.by_area[0], 0.0);
+  EXPECT_EQ(s.by_area[1], 0.25);
+  EXPECT_EQ(s.by_area[6], 0.75);
+}
+
 TEST_F(FractionFiles, SavesTheSheet) {
   const auto path = dir_ / "fractions.xls";
   std::ofstream(path) << "an older, longer file that must be replaced whole";
