@@ -230,5 +230,32 @@ TEST(CutTraces, KeptContoursAndBoxes) {
   EXPECT_EQ(t.Bottom, 8);
 }
 
+TEST(FilterMaskObjects, SyntheticScanKeepsEveryGrainAndDropsBlobsAndDust) {
+  SyntheticScanOptions options;
+  options.width_px = 700;
+  options.height_px = 700;
+  options.grain_count = 25;
+  options.large_blob_count = 1;
+  options.large_blob_px = 320;  // past the 25 mm chord limit
+  options.dust_count = 20;
+  const SyntheticScan scan = MakeSyntheticScan(options);
+  ASSERT_EQ(scan.large_blobs.size(), 1u);
+  SelectionMask mask(scan.image.Width(), scan.image.Height());
+  for (int y = 0; y < mask.Height(); ++y)
+    for (int x = 0; x < mask.Width(); ++x) {
+      const Bgr p = scan.image.At(x, y);
+      if ((p.b + p.g + p.r) / 3 > 60) mask.Set(x, y);
+    }
+  const TvmCutTraces kept =
+      CutTraces(mask, {kCutMinChord, kCutMaxChord, scan.image.Width(), scan.image.Height()});
+  EXPECT_EQ(kept.size(), scan.grains.size());
+
+  FilterMaskObjects(scan.image, mask, kCutMinChord, kCutMaxChord, true);
+  for (const SyntheticGrain& g : scan.grains)
+    EXPECT_TRUE(mask.Get(static_cast<int>(g.cx), static_cast<int>(g.cy)));
+  const SyntheticGrain& blob = scan.large_blobs[0];
+  EXPECT_FALSE(mask.Get(static_cast<int>(blob.cx), static_cast<int>(blob.cy)));
+}
+
 }  // namespace
 }  // namespace vemo
