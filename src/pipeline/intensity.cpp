@@ -1,0 +1,69 @@
+#include "pipeline/intensity.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "core/host.h"
+
+namespace vemo {
+namespace {
+
+bool IsIdentity(int low, int high, int brightness) {
+  return high == 0 || low == 255 || low >= high || brightness == 0 || high - low < 2;
+}
+
+void Apply(Image24& image, const std::array<std::uint8_t, 256>& table,
+           const SelectionMask* selection) {
+  const int height = image.Height();
+  for (int y = 0; y < height; ++y) {
+    std::uint8_t* p = image.Row(y).data();
+    for (int x = 0; x < image.Width(); ++x, p += 3) {
+      if (selection && !selection->GetOr0(x, y)) continue;
+      p[0] = table[p[0]];
+      p[1] = table[p[1]];
+      p[2] = table[p[2]];
+    }
+    ReportProgress(static_cast<int>(static_cast<double>(y) / height * 100));
+  }
+}
+
+}  // namespace
+
+std::array<std::uint8_t, 256> IntensityTable(int low, int high, int brightness) {
+  std::array<std::uint8_t, 256> table;
+  std::iota(table.begin(), table.end(), 0);
+  if (IsIdentity(low, high, brightness)) return table;
+  low = std::clamp(low, 0, 255);
+  high = std::clamp(high, 0, 255);
+  if (IsIdentity(low, high, brightness)) return table;
+  const int mid = low + (high - low) / 2;
+  const double step = static_cast<double>(brightness) / (mid - low);
+  // The offset is a running sum, as the table is defined; a product would
+  // round differently at a few levels.
+  double offset = 0.0;
+  auto set = [&](int p) {
+    const long long v = static_cast<long long>(p + offset);
+    table[p] = static_cast<std::uint8_t>(std::clamp<long long>(v, 0, 255));
+  };
+  for (int p = low; p <= mid; ++p) {
+    offset += step;
+    set(p);
+  }
+  for (int p = mid + 1; p <= high; ++p) {
+    offset -= step;
+    set(p);
+  }
+  return table;
+}
+
+void Intensity(Image24& image, int low, int high, int brightness) {
+  if (IsIdentity(low, high, brightness)) return;
+  Apply(image, IntensityTable(low, high, brightness), nullptr);
+}
+
+void Intensity(Image24& image, int low, int high, int brightness, const SelectionMask& selection) {
+  if (IsIdentity(low, high, brightness)) return;
+  Apply(image, IntensityTable(low, high, brightness), selection.IsEmpty() ? nullptr : &selection);
+}
+
+}  // namespace vemo

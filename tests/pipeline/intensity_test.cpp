@@ -1,0 +1,70 @@
+#include "pipeline/intensity.h"
+
+#include <gtest/gtest.h>
+
+#include "support/recording_host.h"
+
+namespace vemo {
+namespace {
+
+TEST(IntensityTable, DarkensTheBandBelowTheHighLevel) {
+  const auto v = IntensityTable(0, 100, -255);
+  for (int i = 0; i <= 84; ++i) EXPECT_EQ(v[i], 0) << i;
+  EXPECT_EQ(v[85], 3);
+  EXPECT_EQ(v[90], 33);
+  EXPECT_EQ(v[100], 94);
+  for (int i = 101; i < 256; ++i) EXPECT_EQ(v[i], i) << i;
+}
+
+TEST(IntensityTable, BrighteningClampsAt255) {
+  const auto v = IntensityTable(0, 100, 255);
+  EXPECT_EQ(v[0], 5);     // 0 + 5.1
+  EXPECT_EQ(v[50], 255);  // 50 + 260.1
+  EXPECT_EQ(v[100], 105);
+  EXPECT_EQ(v[101], 101);
+}
+
+TEST(Intensity, NoOpConditionsLeaveImageAndProgressAlone) {
+  struct Case {
+    int low, high, brightness;
+  };
+  const Case cases[] = {{0, 0, -255},   {255, 255, -255}, {50, 50, -255},
+                        {60, 50, -255}, {0, 100, 0},      {10, 11, -255}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.low << ".." << c.high << " by " << c.brightness);
+    const auto v = IntensityTable(c.low, c.high, c.brightness);
+    for (int i = 0; i < 256; ++i) ASSERT_EQ(v[i], i);
+    RecordingHost host;
+    ScopedHost scoped(&host);
+    Image24 image(3, 2, {40, 5, 90});
+    Intensity(image, c.low, c.high, c.brightness);
+    EXPECT_EQ(image, Image24(3, 2, {40, 5, 90}));
+    EXPECT_TRUE(host.progress.empty());
+  }
+}
+
+TEST(Intensity, MapsEveryChannelAndReportsRows) {
+  RecordingHost host;
+  ScopedHost scoped(&host);
+  Image24 image(5, 4, {90, 100, 200});
+  Intensity(image, 0, 100, -255);
+  EXPECT_EQ(image, Image24(5, 4, {33, 94, 200}));
+  EXPECT_EQ(host.progress, (std::vector<int>{0, 25, 50, 75}));
+}
+
+TEST(Intensity, SelectionRestrictsTheChange) {
+  Image24 image(70, 2, {90, 90, 90});
+  SelectionMask selection(70, 2);
+  selection.Set(66, 1);
+  Intensity(image, 0, 100, -255, selection);
+  EXPECT_EQ(image.At(66, 1), (Bgr{33, 33, 33}));
+  EXPECT_EQ(image.At(65, 1), (Bgr{90, 90, 90}));
+  EXPECT_EQ(image.At(0, 0), (Bgr{90, 90, 90}));
+
+  // An empty selection means the whole image.
+  Intensity(image, 0, 100, -255, SelectionMask(70, 2));
+  EXPECT_EQ(image.At(0, 0), (Bgr{33, 33, 33}));
+}
+
+}  // namespace
+}  // namespace vemo
