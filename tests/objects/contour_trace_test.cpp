@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "support/synthetic_scan.h"
 
@@ -97,6 +98,53 @@ TEST(TTrace, AcceptsByRoundedChord) {
     TTrace t(10, 10, {c.min_chord, c.max_chord, 100, 100});
     if (c.end != TPoint{10, 10}) t.AddPoint(c.end.X, c.end.Y);
     EXPECT_EQ(t.IsAccepted(), c.accepted);
+  }
+}
+
+TEST(TTrace, ChordBookkeepingMatchesPlainPairScan) {
+  // The tracer skips the pair scan when the box of the earlier points rules out
+  // any change; it must end exactly where comparing every pair ends.
+  std::mt19937 rng(42);
+  for (int round = 0; round < 300; ++round) {
+    const TraceSettings settings{1, 10 + static_cast<int>(rng() % 60), 120, 120};
+    TPoint p{static_cast<int>(40 + rng() % 40), static_cast<int>(40 + rng() % 40)};
+    TTrace trace(p.X, p.Y, settings);
+    TPoints points{p};
+    std::int64_t max_c = 0;
+    TvmContourPoint start, end;
+    bool rejected = false;
+    for (int step = 0; step < 150; ++step) {
+      p = {p.X + static_cast<int>(rng() % 5) - 2, p.Y + static_cast<int>(rng() % 5) - 2};
+      trace.AddPoint(p.X, p.Y);
+      points.push_back(p);
+      if (rejected) continue;
+      if (!(1 < p.X && p.X < 118 && 1 < p.Y && p.Y < 118)) {
+        rejected = true;
+        continue;
+      }
+      const int n = static_cast<int>(points.size()) - 1;
+      bool grew = false;
+      int best_i = 0;
+      for (int i = n - 1; i >= 0; --i) {
+        const std::int64_t c = ChordSquared(p, points[i]);
+        if (std::sqrt(static_cast<double>(c)) > settings.MaxChord) rejected = true;
+        if (c > max_c) {
+          max_c = c;
+          best_i = i;
+          grew = true;
+        }
+      }
+      if (grew) {
+        end = {p.X, p.Y, n};
+        start = {points[best_i].X, points[best_i].Y, best_i};
+      }
+    }
+    SCOPED_TRACE(round);
+    EXPECT_EQ(trace.Rejected(), rejected);
+    EXPECT_EQ(trace.MaxChordSquared(), max_c);
+    EXPECT_EQ(trace.ChordStart(), start);
+    EXPECT_EQ(trace.ChordEnd(), end);
+    EXPECT_EQ(trace.Points(), points);
   }
 }
 
