@@ -6,6 +6,7 @@
 #include "core/image24.h"
 #include "core/points.h"
 #include "core/selection_mask.h"
+#include "objects/contour_trace.h"
 
 namespace vemo {
 
@@ -13,48 +14,10 @@ namespace vemo {
 inline constexpr std::int32_t kCutMinChord = 12;
 inline constexpr std::int32_t kCutMaxChord = 295;
 
-/// What a `TvmCutTrace` measures against: the chord limits in pixels and the
-/// size of the grid it walks (the image's, not the mask's).
-struct CutSettings {
-  std::int32_t MinChord = kCutMinChord;
-  std::int32_t MaxChord = kCutMaxChord;
-  std::int32_t W = 0;
-  std::int32_t H = 0;
-};
-
-/// The contour tracer of the mask filter: the object tracer without the chord
-/// ends. It records the contour and the largest squared chord, and rejects
-/// the object as soon as a contour point enters the two-pixel border band or
-/// a chord exceeds `MaxChord`.
-///
-/// Chord metric: (|x1 - x2| + 1)^2 + (|y1 - y2| + 1)^2, the squared diagonal
-/// of the box of whole pixels both points span.
-class TvmCutTrace {
- public:
-  /// A contour of the start point alone; the start point is not checked.
-  TvmCutTrace(const CutSettings& settings, std::int32_t x, std::int32_t y);
-
-  /// Appends a contour point; unless already rejected, rejects when the point
-  /// lies in the border band or is farther than `MaxChord` from an earlier
-  /// point, and otherwise grows `MaxChordSquared`.
-  void AddPoint(std::int32_t x, std::int32_t y);
-  /// True when 1 < x < W - 2 and 1 < y < H - 2.
-  bool IsInterior(std::int32_t x, std::int32_t y) const;
-  /// Not rejected and MinChord <= round(sqrt(MaxChordSquared)) <= MaxChord
-  /// (nearest, halves to even).
-  bool IsAccepted() const;
-
-  TPoints Points;
-  std::int32_t MaxChordSquared = 0;
-  std::int32_t Count = 0;
-  bool Rejected = false;
-
- private:
-  CutSettings settings_;
-  // MaxChord squared, compared with whole squared chords instead of taking a
-  // root per pair; -1 when MaxChord < 0 (every chord is too long).
-  std::int64_t max_chord_squared_limit_ = 0;
-};
+/// The mask filter's tracer. It follows, measures and judges a contour by
+/// exactly the rules of the object tracer (border band, chord limits, chord
+/// metric); the filter simply never reads the chord ends.
+using TvmCutTrace = TTrace;
 
 /// One kept object of the mask filter.
 struct TvmCutTraceInfo {
@@ -72,13 +35,13 @@ struct TvmCutTraceInfo {
 using TvmCutTraces = std::vector<TvmCutTraceInfo>;
 
 /// First phase of the mask filter: traces every 8-connected object of `mask`
-/// inside the one-pixel frame of a W x H grid, in raster order of the objects'
+/// inside the one-pixel frame of the settings' W x H grid, in raster order of the objects'
 /// first pixels, and returns the accepted ones. Everything inside a traced
 /// contour (holes and objects lying in them) is consumed with it, so an
 /// object in the hole of a rejected ring is dropped with the ring. Reports
 /// progress after each kept object by its start row relative to the mask's
 /// bottom row, then 100.
-TvmCutTraces CutTraces(const SelectionMask& mask, const CutSettings& settings);
+TvmCutTraces CutTraces(const SelectionMask& mask, const TraceSettings& settings);
 
 /// Second phase: clears every pixel of `mask` (its bounding box stays as it
 /// was) and draws each kept object as its filled contour polygon plus its
