@@ -147,6 +147,26 @@ TEST(ComputeChannelStat, MedianStopsAt255) {
   }
 }
 
+TEST(ComputeChannelStat, CountsBeyond32BitsDoNotWrap) {
+  // 2 x (2^32 - 1) pixels: a 32-bit pixel count would wrap and turn every
+  // probability negative. The count saturates; the statistics stay exact.
+  TvmHistogram h{};
+  h[0] = 0xFFFFFFFFu;
+  h[2] = 0xFFFFFFFFu;
+  RecordingHost host;
+  ScopedHost scoped(&host);
+  TvmChannelStat s;
+  ComputeChannelStat(h, s);
+  EXPECT_EQ(s.PixelCount, 2147483647);
+  EXPECT_DOUBLE_EQ(s.Mean, 1);
+  EXPECT_DOUBLE_EQ(s.Entropy, 1);
+  EXPECT_DOUBLE_EQ(s.MeanDeviation, 1);
+  EXPECT_DOUBLE_EQ(s.Excess, 1);
+  EXPECT_NEAR(s.Variance, 1, 1e-9);  // sample variance n / (n - 1) with n near 2^33
+  EXPECT_EQ(s.Median, 3);
+  EXPECT_TRUE(host.messages.empty());
+}
+
 TEST(ComputeChannelStat, MomentPassFailureIsReportedAndKeepsTheSumsReached) {
   TvmHistogram h{};
   h[10] = 1;
