@@ -1,0 +1,152 @@
+#include "album/build_album.h"
+
+#include <cmath>
+#include <exception>
+#include <new>
+#include <string>
+
+#include "album/album_filter.h"
+#include "album/captions.h"
+#include "album/classification.h"
+#include "album/picture_transform.h"
+#include "album/vemo_thumbs.h"
+#include "core/host.h"
+#include "pipeline/histogram.h"
+#include "stats/channel_stat.h"
+#include "stats/color_enum.h"
+#include "stats/color_summary.h"
+
+namespace vemo {
+namespace {
+
+constexpr const char* kFoundObjects = "Найдено объектов: ";
+
+// The four histograms of one object's palette colours.
+struct ChannelHistograms {
+  TvmHistogram intensity{};
+  TvmHistogram red{};
+  TvmHistogram green{};
+  TvmHistogram blue{};
+};
+
+// Counts the palette colour of every interior pixel of the object for its
+// statistics, in raster order (the colour enumerator's ties depend on it).
+void CountObjectColours(const Image24& image, const SelectionMask& interior,
+                        const TTraceBounds& bounds, ColorQuantizer& quantizer, TColorEnum& colours,
+                        ChannelHistograms& h) {
+  for (int y = 0; y < interior.Height(); ++y) {
+    for (int x = 0; x < interior.Width(); ++x) {
+      if (!interior.Get(x, y)) continue;
+      const Bgr c = quantizer.MapColor(image.At(x + bounds.Left, y + bounds.Top));
+      colours.AddColor(c);
+      ++h.intensity[(c.r + c.g + c.b) / 3];
+      ++h.red[c.r];
+      ++h.green[c.g];
+      ++h.blue[c.b];
+    }
+  }
+}
+
+// Guarded steps: a failure shows its message and the build goes on; running
+// out of memory still ends the command.
+template <typename Step>
+bool RunGuarded(Step step, const std::string& message) {
+  try {
+    step();
+    return true;
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception&) {
+    ShowErrorMessage(message);
+    return false;
+  }
+}
+
+void ComputeObjectStatistics(TTraceInfo& object, std::size_t k, const TColorEnum& colours,
+                             const ChannelHistograms& h) {
+  RunGuarded([&] { object.ColorStat = colours.ComputeColorSummary(false, 1.0f); },
+             kColorStatFailed + std::to_string(k));
+  RunGuarded(
+      [&] {
+        const std::pair<const TvmHistogram*, TvmChannelStat*> channels[] = {
+            {&h.intensity, &object.IntensityStat},
+            {&h.red, &object.RedStat},
+            {&h.green, &object.GreenStat},
+            {&h.blue, &object.BlueStat}};
+        for (const auto& [histogram, stored] : channels) {
+          // A fresh record per channel: a channel that ends early must not
+          // inherit the figures of the previous object or channel.
+          TvmChannelStat work;
+          ComputeChannelStat(*histogram, work);
+          *stored = work;
+        }
+      },
+      kChannelStatFailed);
+}
+
+}  // namespace
+
+int BuildAlbum(const SampleView& view, TTraces& traces, Album& album, std::int32_t max_chord,
+               std::int32_t min_chord, std::int32_t max_thickness, std::int32_t min_thickness,
+               int palette_size, bool clear_first) {
+  SetStatusText("Подготовка альбома к добавлению объектов...");
+  const Bgr background = UnpackColor(album.settings.background_color);
+  if (view.mask.IsEmpty() || view.image.IsEmpty()) {
+    ShowErrorMessage(kNoMaskForAlbum);
+    return 0;
+  }
+
+  if (clear_first) {
+    DeleteAlbum(album, traces);
+  } else {
+    RestoreAllFiltered(album, traces);
+  }
+
+  SetStatusText("Распознавание объектов...");
+  const std::size_t first_new = traces.size();
+  ExtractObjects(view.image, view.mask, min_chord, max_chord, min_thickness, max_thickness, traces);
+  const std::size_t new_length = traces.size();
+  const std::size_t added = new_length - first_new;
+  SetStatusText(kFoundObjects + std::to_string(added));
+  if (added == 0) return 0;
+
+  const long double step = 100.0L / static_cast<long double>(new_length);
+  std::size_t k = first_new;
+  try {
+    ColorQuantizer quantizer(view.image, palette_size);
+    TColorEnum colours;
+    for (; k < new_length; ++k) {
+      TTraceInfo& object = traces[k];
+      SelectionMask box = SelectObjectInterior(object, view.mask);
+      colours.ClearColors();
+      ChannelHistograms histograms;
+      CountObjectColours(view.image, box, object.Bounds, quantizer, colours, histograms);
+      ComputeObjectStatistics(object, k, colours, histograms);
+
+      AddObjectContour(box, object);
+      AlbumItem item;
+      item.picture =
+          TurnUpright(CutOutObject(view.image, box, object, background), object, background);
+      CorrectGamma(item.picture, kThumbGamma);
+      item.identifier = static_cast<std::int32_t>(k);
+      album.Thumbs.Select(album.Thumbs.Append(std::move(item)));
+
+      SetStatusText(kFoundObjects + std::to_string(album.Thumbs.Count()));
+      ReportProgress(static_cast<int>(std::trunc(static_cast<long double>(k) * step)));
+    }
+  } catch (...) {
+    // Records k.. have no album item: drop them so the album stays whole.
+    traces.resize(k);
+    throw;
+  }
+
+  SetStatusText("Классификация по размеру и форме...");
+  ClassifyBySizeAndShapeOrReport(album.Thumbs, traces);
+  SetStatusText("Классификация по цвету...");
+  ClassifyByColorOrReport(album.Thumbs, traces);
+  SetStatusText("Разметка...");
+  CaptionAll(album.Thumbs, traces, album.settings.info_color);
+  return static_cast<int>(added);
+}
+
+}  // namespace vemo

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+
+#include "album/album.h"
+#include "core/sample_view.h"
+#include "objects/extract_objects.h"
+#include "objects/vemo_trace.h"
+#include "pipeline/quantizer.h"
+
+namespace vemo {
+
+/// Messages and status texts of album building.
+inline constexpr const char* kNoMaskForAlbum = "Маска не задана. Нет данных для создания альбома.";
+inline constexpr const char* kColorStatFailed = "Ошибка расчёта статистики цветов...";
+inline constexpr const char* kChannelStatFailed = "Ошибка расчёта статистики каналов...";
+
+/// Adds the objects of the current sample image to the album (`BuildAlbum`).
+///
+/// `view` holds the levelled sample image and its selection mask of grains;
+/// neither is changed. With an empty mask (or no image) the error box
+/// "Маска не задана. Нет данных для создания альбома." is shown and nothing
+/// changes. Otherwise the album is first emptied together with `traces`
+/// (`clear_first`) or every filtered object is restored (`RestoreAllFiltered`),
+/// then `ExtractObjects` appends the image's objects to `traces` with the four
+/// limits in pixels. For each new object, in index order: its pixels' colours,
+/// mapped to a palette of `palette_size` colours built once per call from the
+/// whole image (`ColorQuantizer`), give its colour summary and its intensity,
+/// red, green and blue channel statistics; its picture (`MakeObjectPicture`)
+/// becomes a new, selected item of `Thumbs` with the object's index as
+/// identifier. Then the whole album is classified and `Thumbs` captioned.
+///
+/// Status texts, progress (index x 100 / new length of `traces`) and the
+/// guarded messages go through the host. A failing statistic shows its
+/// message and the object keeps what was computed; a channel that ends early
+/// (fewer than two occupied levels) keeps zeros in the fields not computed.
+/// Any other failure propagates after the records that have no album item yet
+/// are removed again, so that every object of `traces` stays an item of one
+/// view. Returns the number of objects added.
+int BuildAlbum(const SampleView& view, TTraces& traces, Album& album,
+               std::int32_t max_chord = kMaxChordPx, std::int32_t min_chord = kMinChordPx,
+               std::int32_t max_thickness = kMaxThicknessPx,
+               std::int32_t min_thickness = kMinThicknessPx, int palette_size = kQuantizerColours,
+               bool clear_first = false);
+
+}  // namespace vemo

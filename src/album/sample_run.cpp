@@ -1,0 +1,124 @@
+#include "album/sample_run.h"
+
+#include <exception>
+
+#include "album/album_filter.h"
+#include "album/build_album.h"
+#include "core/host.h"
+#include "core/units.h"
+#include "objects/vemo_cutter.h"
+#include "pipeline/background.h"
+#include "pipeline/mask_building.h"
+#include "pipeline/side_files.h"
+
+namespace vemo {
+namespace {
+
+constexpr int kPaletteSize = 256;
+
+// One image from its loaded picture to its objects in the album. Throws on a
+// failure that ends the run (side file I/O, a stage's own error).
+SampleFileReport ProcessFile(const std::string& path, SampleView& view, Album& album,
+                             TTraces& traces, const SampleRunLengths& lengths,
+                             const SampleRunOptions& options, Bgr& background) {
+  SampleFileReport file;
+  file.path = path;
+  const auto color_path = ColorFilePath(path);
+  const auto mask_path = MaskFilePath(path);
+
+  // The colour file spares the quantiser on a repeated run. A short file
+  // leaves the missing channels at the previous image's colour.
+  if (options.use_side_files && ReadColorFile(color_path, background)) {
+    file.background_from_file = true;
+  } else {
+    SetStatusText("Определение фона...");
+    background = EstimateBackground(view.image, kPaletteSize);
+    if (options.use_side_files) WriteColorFile(color_path, background);
+  }
+  file.background = background;
+
+  // A mask file that cannot be used (damaged, made for another image size)
+  // is reported and then treated as absent, so it is rebuilt and replaced.
+  bool mask_file_unusable = false;
+  if (options.use_side_files && SideFileExists(mask_path)) {
+    MaskFileResult stored = ReadMaskFile(mask_path, view.image.Width(), view.image.Height());
+    if (stored.ok) {
+      view.mask = std::move(stored.mask);
+      view.selection_active = stored.selection_active;
+      file.mask_from_file = true;
+    } else {
+      mask_file_unusable = true;
+      ShowErrorMessage(stored.error);
+    }
+  }
+
+  SetStatusText("Выравнивание фона...");
+  LevelBackground(view.image, view.mask, background);
+
+  if (!file.mask_from_file) {
+    const MaskBuildResult thresholds = BuildSampleMask(view);
+    file.threshold1 = thresholds.t1;
+    file.threshold2 = thresholds.t2;
+    SetStatusText("Классификация объектов...");
+    FilterMaskObjects(view.image, view.mask, lengths.min_chord_px, lengths.max_chord_px, true);
+    if (options.use_side_files && (mask_file_unusable || !SideFileExists(mask_path)))
+      WriteMaskFile(mask_path, view.mask, view.selection_active);
+  }
+
+  file.first_object = static_cast<int>(traces.size());
+  BuildAlbum(view, traces, album, lengths.max_chord_px, lengths.min_chord_px,
+             lengths.max_thickness_px, lengths.min_thickness_px, kPaletteSize, false);
+  file.objects_added = static_cast<int>(traces.size()) - file.first_object;
+  return file;
+}
+
+}  // namespace
+
+SampleRunLengths ComputeSampleRunLengths() {
+  auto px = [](long double mm) {
+    return static_cast<int>(RoundHalfEven(PixelsFromMillimetres(kDefaultDpi, mm)));
+  };
+  return {px(25), px(1), px(10), px(1)};
+}
+
+SampleRunReport SampleRun(const std::vector<std::string>& files, ImageSource& source,
+                          SampleView& view, Album& album, TTraces& traces,
+                          const SampleRunOptions& options) {
+  SampleRunReport report;
+  const SampleRunLengths lengths = ComputeSampleRunLengths();
+  // "Удалить всё" is disabled, and so does nothing, while both views are empty.
+  if (!album.Thumbs.IsEmpty() || !album.fThumbs.IsEmpty()) DeleteAlbum(album, traces);
+
+  Bgr background{};  // carried from image to image for short colour files
+  for (const std::string& path : files) {
+    SetStatusText("Открытие изображения \"" + path + "\"");
+    view.Close();
+    auto stop = [&](std::string message) {
+      report.stopped_at = path;
+      report.error = std::move(message);
+      return report;
+    };
+    // The check has told the user why itself.
+    if (!source.CheckImageFormat(path)) return stop("");
+    try {
+      view.SetImage(source.LoadImage(path));
+    } catch (const std::exception& e) {
+      ShowMessageDialog(e.what(), kOpenImageCaption, MessageType::kError, MessageButtons::kOk);
+      return stop(e.what());
+    }
+    view.current_file_name = path;
+    try {
+      report.files.push_back(ProcessFile(path, view, album, traces, lengths, options, background));
+    } catch (const std::exception& e) {
+      ShowErrorMessage(e.what());
+      return stop(e.what());
+    }
+  }
+
+  report.completed = true;
+  report.panels = AlbumPanelTexts{"Всего объектов: " + std::to_string(traces.size()),
+                                  "Объекты удалённые фильтром", "Просмотр выбранного объекта"};
+  return report;
+}
+
+}  // namespace vemo

@@ -1,0 +1,213 @@
+#include "album/sample_run.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+
+#include "core/host.h"
+#include "pipeline/side_files.h"
+#include "support/synthetic_scan.h"
+
+namespace vemo {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Serves generated scans by path; any other path fails the check, as a file
+// that is not an image does. Remembers which paths it was asked about.
+class FakeSource : public ImageSource {
+ public:
+  bool CheckImageFormat(const std::string& path) override {
+    checked.push_back(path);
+    if (unreadable.count(path)) return true;
+    if (!images.count(path)) {
+      ShowMessageDialog("Неподдерживаемый формат файла.", "Проверка формата", MessageType::kError,
+                        MessageButtons::kOk);
+      return false;
+    }
+    return true;
+  }
+  Image24 LoadImage(const std::string& path) override {
+    if (unreadable.count(path)) throw std::runtime_error("Ошибка чтения файла \"" + path + "\".");
+    return images.at(path);
+  }
+  std::map<std::string, Image24> images;
+  std::map<std::string, bool> unreadable;
+  std::vector<std::string> checked;
+};
+
+// Records status texts and messages.
+class RecordingHost : public Host {
+ public:
+  void Status(const std::string& text) override { statuses.push_back(text); }
+  void Progress(int) override {}
+  int Message(const std::string& text, const std::string& caption, MessageType,
+              MessageButtons) override {
+    messages.push_back(caption + ": " + text);
+    return kResultOk;
+  }
+  bool SawStatus(const std::string& text) const {
+    return std::find(statuses.begin(), statuses.end(), text) != statuses.end();
+  }
+  std::vector<std::string> statuses;
+  std::vector<std::string> messages;
+};
+
+Image24 SmallScan(std::uint64_t seed, int grains) {
+  SyntheticScanOptions o;
+  o.width_px = 520;
+  o.height_px = 400;
+  o.grain_count = grains;
+  o.dust_count = 10;
+  o.seed = seed;
+  return MakeSyntheticScan(o).image;
+}
+
+class SampleRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("vemo_sample_run_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    a_ = (dir_ / "a.png").string();
+    b_ = (dir_ / "b.png").string();
+    source_.images[a_] = SmallScan(3, 6);
+    source_.images[b_] = SmallScan(4, 5);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  SampleRunReport Run(const std::vector<std::string>& files, const SampleRunOptions& o = {}) {
+    ScopedHost scoped(&host_);
+    return SampleRun(files, source_, view_, album_, traces_, o);
+  }
+
+  fs::path dir_;
+  std::string a_, b_;
+  FakeSource source_;
+  RecordingHost host_;
+  SampleView view_;
+  Album album_;
+  TTraces traces_;
+};
+
+TEST(SampleRunLengths, AtThreeHundredDpi) {
+  const SampleRunLengths l = ComputeSampleRunLengths();
+  EXPECT_EQ(l.max_chord_px, 295);
+  EXPECT_EQ(l.min_chord_px, 12);
+  EXPECT_EQ(l.max_thickness_px, 118);
+  EXPECT_EQ(l.min_thickness_px, 12);
+}
+
+TEST_F(SampleRunTest, TwoFilesAccumulateInOneAlbum) {
+  const SampleRunReport r = Run({a_, b_});
+  ASSERT_TRUE(r.completed) << r.error;
+  ASSERT_EQ(r.files.size(), 2u);
+  EXPECT_EQ(r.files[0].first_object, 0);
+  EXPECT_GT(r.files[0].objects_added, 0);
+  EXPECT_EQ(r.files[1].first_object, r.files[0].objects_added);
+  EXPECT_GT(r.files[1].objects_added, 0);
+  const int total = r.files[0].objects_added + r.files[1].objects_added;
+  EXPECT_EQ(static_cast<int>(traces_.size()), total);
+  EXPECT_EQ(album_.Thumbs.Count() + album_.fThumbs.Count(), total);
+  ASSERT_TRUE(r.panels.has_value());
+  EXPECT_EQ(r.panels->thumbs_info, "Всего объектов: " + std::to_string(total));
+  EXPECT_EQ(r.panels->fthumbs_info, "Объекты удалённые фильтром");
+  EXPECT_EQ(r.panels->preview_info, "Просмотр выбранного объекта");
+  EXPECT_EQ(view_.current_file_name, b_);
+  EXPECT_TRUE(r.files[0].threshold1.has_value());
+  EXPECT_TRUE(SideFileExists(ColorFilePath(a_)));
+  EXPECT_TRUE(SideFileExists(MaskFilePath(b_)));
+  EXPECT_TRUE(host_.messages.empty()) << host_.messages.front();
+}
+
+TEST_F(SampleRunTest, SecondRunUsesTheSideFilesAndGivesTheSameAlbum) {
+  ASSERT_TRUE(Run({a_}).completed);
+  const TTraces first = traces_;
+  const int items = album_.Thumbs.Count();
+  host_.statuses.clear();
+
+  const SampleRunReport r = Run({a_});
+  ASSERT_TRUE(r.completed);
+  EXPECT_TRUE(r.files[0].background_from_file);
+  EXPECT_TRUE(r.files[0].mask_from_file);
+  EXPECT_FALSE(r.files[0].threshold1.has_value());
+  EXPECT_FALSE(host_.SawStatus("Определение фона..."));
+  EXPECT_FALSE(host_.SawStatus("Определение порогового уровня яркости..."));
+  EXPECT_FALSE(host_.SawStatus("Сегментация..."));
+  EXPECT_TRUE(host_.SawStatus("Выравнивание фона..."));
+  // The album was emptied first, then rebuilt with the same objects.
+  EXPECT_EQ(album_.Thumbs.Count(), items);
+  ASSERT_EQ(traces_.size(), first.size());
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(traces_[i].Bounds, first[i].Bounds);
+    for (int s = 0; s < kFeatureCount; ++s)
+      EXPECT_EQ(traces_[i].Features[s].Value, first[i].Features[s].Value) << s;
+  }
+}
+
+TEST_F(SampleRunTest, FailedCheckStopsTheRunAtThatFile) {
+  const std::string not_image = (dir_ / "notes.txt").string();
+  const SampleRunReport r = Run({a_, not_image, b_});
+  EXPECT_FALSE(r.completed);
+  EXPECT_EQ(r.stopped_at, not_image);
+  ASSERT_EQ(r.files.size(), 1u);
+  EXPECT_FALSE(r.panels.has_value());
+  EXPECT_EQ(source_.checked, (std::vector<std::string>{a_, not_image}));
+  EXPECT_EQ(static_cast<int>(traces_.size()), r.files[0].objects_added);
+  EXPECT_EQ(host_.messages,
+            std::vector<std::string>{"Проверка формата: Неподдерживаемый формат файла."});
+}
+
+TEST_F(SampleRunTest, UnreadableImageIsReportedAndStopsTheRun) {
+  source_.unreadable[b_] = true;
+  const SampleRunReport r = Run({b_, a_});
+  EXPECT_FALSE(r.completed);
+  EXPECT_EQ(r.stopped_at, b_);
+  EXPECT_TRUE(traces_.empty());
+  EXPECT_EQ(host_.messages,
+            std::vector<std::string>{"Открытие изображения: Ошибка чтения файла \"" + b_ + "\"."});
+}
+
+TEST_F(SampleRunTest, UnusableMaskFileIsReportedRebuiltAndReplaced) {
+  std::ofstream(MaskFilePath(a_), std::ios::binary) << "not a mask";
+  const SampleRunReport r = Run({a_});
+  ASSERT_TRUE(r.completed);
+  EXPECT_FALSE(r.files[0].mask_from_file);
+  EXPECT_TRUE(r.files[0].threshold1.has_value());
+  ASSERT_EQ(host_.messages.size(), 1u);
+  EXPECT_GT(r.files[0].objects_added, 0);
+  // The replacement is read on the next run.
+  host_.messages.clear();
+  EXPECT_TRUE(Run({a_}).files.at(0).mask_from_file);
+  EXPECT_TRUE(host_.messages.empty());
+}
+
+TEST_F(SampleRunTest, WithoutSideFilesNothingIsReadOrWritten) {
+  SampleRunOptions o;
+  o.use_side_files = false;
+  ASSERT_TRUE(Run({a_}, o).completed);
+  EXPECT_FALSE(fs::exists(ColorFilePath(a_)));
+  EXPECT_FALSE(fs::exists(MaskFilePath(a_)));
+}
+
+TEST_F(SampleRunTest, ShortColourFileKeepsThePreviousImagesChannels) {
+  std::ofstream(ColorFilePath(b_), std::ios::binary) << '\x07';
+  const SampleRunReport r = Run({a_, b_});
+  ASSERT_TRUE(r.completed);
+  const Bgr first = r.files[0].background;
+  const Bgr second = r.files[1].background;
+  EXPECT_EQ(second.r, 7);
+  EXPECT_EQ(second.g, first.g);
+  EXPECT_EQ(second.b, first.b);
+}
+
+}  // namespace
+}  // namespace vemo
