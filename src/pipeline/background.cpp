@@ -115,33 +115,26 @@ Bgr EstimateBackground(const Image24& image, int colour_count) {
   const int height = image.Height();
   const double percent_per_row = height > 1 ? 100.0 / (height - 1) : 0.0;
 
-  // Scans repeat colours along a row: remember the last pixel's answer and
-  // count runs of one palette colour at once. A run is counted before the
-  // next colour is, so first appearances keep their order.
-  std::uint32_t previous_key = 0xFFFFFFFFu;
-  Bgr mapped{};
-  Bgr run_colour{};
-  std::uint32_t run = 0;
+  // Count palette indices first and hand them to the calculator at the end,
+  // in order of their first appearance: the same counts and the same
+  // insertion order (so the same tie winner) as counting pixel by pixel,
+  // also when two indices share a colour.
+  std::array<std::uint32_t, 256> counts{};
+  std::array<bool, 256> seen{};
+  std::vector<int> first_seen;
   for (int y = 0; y < height; ++y) {
     const std::uint8_t* p = image.Row(y).data();
     for (int x = 0; x < image.Width(); ++x, p += 3) {
-      const Bgr c{p[0], p[1], p[2]};
-      const std::uint32_t key = KeyOf(c);
-      if (key != previous_key) {
-        previous_key = key;
-        mapped = quantizer.MapColor(c);
-      }
-      if (run != 0 && mapped == run_colour) {
-        ++run;
-      } else {
-        if (run != 0) calculator.CountColor(run_colour, run);
-        run_colour = mapped;
-        run = 1;
+      const int index = quantizer.IndexOf({p[0], p[1], p[2]});
+      ++counts[index];
+      if (!seen[index]) {
+        seen[index] = true;
+        first_seen.push_back(index);
       }
     }
     ReportProgress(height > 1 ? static_cast<int>(percent_per_row * y) : 100);
   }
-  if (run != 0) calculator.CountColor(run_colour, run);
+  for (int index : first_seen) calculator.CountColor(quantizer.Palette()[index], counts[index]);
   return calculator.MostFrequentColor();
 }
 

@@ -172,11 +172,19 @@ class NeuQuantNetwork {
       freq_[i] -= decay;
       bias_[i] += decay << kGammaShift;
     }
-    int nearest = 0;
-    int winner = 0;
+    // The first smallest of each; best values live in registers so that
+    // the loop is not chained through memory.
+    int nearest = 0, winner = 0;
+    std::int32_t nearest_dist = dist_[0], winner_dist = biased_[0];
     for (int i = 1; i < n_; ++i) {
-      if (dist_[i] < dist_[nearest]) nearest = i;
-      if (biased_[i] < biased_[winner]) winner = i;
+      if (dist_[i] < nearest_dist) {
+        nearest_dist = dist_[i];
+        nearest = i;
+      }
+      if (biased_[i] < winner_dist) {
+        winner_dist = biased_[i];
+        winner = i;
+      }
     }
     freq_[nearest] += kOne >> kBetaShift;
     bias_[nearest] -= (kOne >> kBetaShift) << kGammaShift;
@@ -197,7 +205,11 @@ class NeuQuantNetwork {
   std::vector<std::int32_t> dist_, biased_;
 };
 
-constexpr int kMemoBits = 16;
+// 2^18 answers (1 MiB) hold the distinct colours of a typical scan and stay
+// in a second-level cache.
+constexpr int kMemoBits = 18;
+
+std::uint32_t MemoSlot(std::uint32_t key) { return (key * 0x9E3779B1u) >> (32 - kMemoBits); }
 
 }  // namespace
 
@@ -234,21 +246,21 @@ ColorQuantizer::ColorQuantizer(const Image24& image, int colour_count) {
   BuildSearchIndex();
 }
 
+// The palette in three channel arrays padded to 256 entries with a colour far
+// outside the cube, so that the search is one fixed-length loop the compiler
+// turns into vector code.
 void ColorQuantizer::BuildSearchIndex() {
-  const int n = static_cast<int>(palette_.size());
-  by_green_.resize(palette_.size());
-  for (int i = 0; i < n; ++i) by_green_[i] = static_cast<std::uint8_t>(i);
-  std::stable_sort(by_green_.begin(), by_green_.end(),
-                   [&](std::uint8_t a, std::uint8_t b) { return palette_[a].g < palette_[b].g; });
-  green_start_.assign(257, static_cast<std::int16_t>(n));
-  for (int pos = n - 1; pos >= 0; --pos) {
-    const int g = palette_[by_green_[pos]].g;
-    for (int level = g; level >= 0 && green_start_[level] > pos; --level) {
-      green_start_[level] = static_cast<std::int16_t>(pos);
-    }
+  constexpr std::int16_t kFar = 2000;  // 3 * (2000 - 255) > 765, never nearest
+  search_r_.fill(kFar);
+  search_g_.fill(kFar);
+  search_b_.fill(kFar);
+  for (std::size_t i = 0; i < palette_.size(); ++i) {
+    search_r_[i] = palette_[i].r;
+    search_g_[i] = palette_[i].g;
+    search_b_[i] = palette_[i].b;
   }
-  memo_keys_.assign(std::size_t{1} << kMemoBits, 0);
-  memo_indices_.assign(std::size_t{1} << kMemoBits, 0);
+  memo_.assign(std::size_t{1} << kMemoBits, 0);
+  memo_[MemoSlot(0)] = 1u << 8;
 }
 
 int ColorQuantizer::SearchIndex(Bgr colour) const {
@@ -263,51 +275,27 @@ int ColorQuantizer::SearchIndex(Bgr colour) const {
 int ColorQuantizer::IndexOf(Bgr colour) {
   if (method_ == QuantizerMethod::kGrey) return SearchIndex(colour);
   const auto key = static_cast<std::uint32_t>(KeyOf(colour));
-  const std::uint32_t slot = (key * 0x9E3779B1u) >> (32 - kMemoBits);
-  if (memo_keys_[slot] == key + 1) return memo_indices_[slot];
+  std::uint32_t& entry = memo_[MemoSlot(key)];
+  if ((entry >> 8) == key) return static_cast<int>(entry & 255);
   const int index = SearchNearest(colour);
-  memo_keys_[slot] = key + 1;
-  memo_indices_[slot] = static_cast<std::uint8_t>(index);
+  entry = (key << 8) | static_cast<std::uint32_t>(index);
   return index;
 }
 
-// Walks outwards from the colour's green level in both directions; a side
-// stops once its green difference alone reaches the best distance found,
-// since no later entry on that side can be nearer.
+// Compares the colour with every entry: with 256 entries a vectorised full
+// scan beats any pruning, and the smallest index on a tie falls out of it.
 int ColorQuantizer::SearchNearest(Bgr colour) const {
-  const int n = static_cast<int>(palette_.size());
-  int best = INT_MAX;
-  int best_index = 0;
-  auto try_entry = [&](int pos, int green_difference) {
-    const int index = by_green_[pos];
-    const Bgr p = palette_[index];
-    const int d = green_difference + std::abs(int{p.b} - colour.b) + std::abs(int{p.r} - colour.r);
-    if (d < best) {
-      best = d;
-      best_index = index;
-    }
-  };
-  int up = green_start_[colour.g];
-  int down = up - 1;
-  while (up < n || down >= 0) {
-    if (up < n) {
-      const int gd = palette_[by_green_[up]].g - colour.g;
-      if (gd >= best) {
-        up = n;
-      } else {
-        try_entry(up++, gd);
-      }
-    }
-    if (down >= 0) {
-      const int gd = colour.g - palette_[by_green_[down]].g;
-      if (gd >= best) {
-        down = -1;
-      } else {
-        try_entry(down--, gd);
-      }
-    }
+  const std::int16_t r = colour.r, g = colour.g, b = colour.b;
+  std::array<std::int16_t, 256> distance;
+  for (int i = 0; i < 256; ++i) {
+    distance[i] = static_cast<std::int16_t>(
+        std::abs(search_r_[i] - r) + std::abs(search_g_[i] - g) + std::abs(search_b_[i] - b));
   }
-  return best_index;
+  std::int16_t best = distance[0];
+  for (int i = 1; i < 256; ++i) best = std::min(best, distance[i]);
+  int index = 0;
+  while (distance[index] != best) ++index;
+  return index;
 }
 
 }  // namespace vemo

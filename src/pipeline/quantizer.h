@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -44,8 +45,9 @@ class ColorQuantizer {
   /// NeuQuant, the number of distinct colours for an exact palette).
   std::span<const Bgr> Palette() const { return palette_; }
 
-  /// Index of the palette colour nearest to `colour` (sum of the absolute
-  /// channel differences; a colour of the palette maps to itself). Memoised.
+  /// Index of the palette colour nearest to `colour` in the sum of the
+  /// absolute channel differences, the smallest such index on a tie (so a
+  /// colour of the palette maps to itself). Memoised.
   int IndexOf(Bgr colour);
   /// The palette colour nearest to `colour`.
   Bgr MapColor(Bgr colour) { return palette_[static_cast<std::size_t>(IndexOf(colour))]; }
@@ -59,18 +61,14 @@ class ColorQuantizer {
 
   QuantizerMethod method_ = QuantizerMethod::kGrey;
   std::vector<Bgr> palette_;
-  // Exact palettes: open-addressed table of colour keys (R*65536 + G*256 + B,
-  // -1 for a free slot) and their palette indices.
-  std::vector<std::int32_t> exact_keys_;
-  std::vector<std::uint8_t> exact_indices_;
-  // NeuQuant palettes are searched in order of green: `by_green_` lists the
-  // palette indices sorted by green and `green_start_[g]` is the first
-  // position in it whose green is >= g.
-  std::vector<std::uint8_t> by_green_;
-  std::vector<std::int16_t> green_start_;
-  // Direct-mapped memo of earlier answers: key + 1 (0 = free) and index.
-  std::vector<std::uint32_t> memo_keys_;
-  std::vector<std::uint8_t> memo_indices_;
+  // The palette's channels for the nearest-colour search, padded to 256.
+  std::array<std::int16_t, 256> search_r_{};
+  std::array<std::int16_t, 256> search_g_{};
+  std::array<std::int16_t, 256> search_b_{};
+  // Direct-mapped memo of earlier answers, each entry key << 8 | index. An
+  // unused slot holds the key of black, except black's own slot, which holds
+  // the key 1: so no unused slot ever answers for the key that maps to it.
+  std::vector<std::uint32_t> memo_;
 };
 
 /// NeuQuant's sampling factor for an image of `pixel_count` pixels: 1 below

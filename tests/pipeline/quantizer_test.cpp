@@ -147,20 +147,25 @@ TEST(ColorQuantizer, NeuQuantGivesRareDistinctColoursTheirOwnEntry) {
   EXPECT_LE(Distance(q.MapColor({30, 35, 32}), {30, 35, 32}), 6);
 }
 
-TEST(ColorQuantizer, MappingFindsATrulyNearestColourAndMemoAgrees) {
+TEST(ColorQuantizer, MappingIsTheFirstNearestEntryAndTheMemoAgrees) {
   ColorQuantizer q(RampImage(), 256);
   Lcg lcg{3};
   // Twice over the same colours: the second pass answers from the memo.
+  // Black and white test the memo's unused slots.
   for (int pass = 0; pass < 2; ++pass) {
     lcg.state = 3;
     for (int i = 0; i < 3000; ++i) {
-      const Bgr c{static_cast<std::uint8_t>(lcg.Next()), static_cast<std::uint8_t>(lcg.Next()),
-                  static_cast<std::uint8_t>(lcg.Next())};
-      int nearest = INT_MAX;
-      for (const Bgr& p : q.Palette()) nearest = std::min(nearest, Distance(c, p));
-      const int index = q.IndexOf(c);
-      ASSERT_EQ(index, q.SearchIndex(c));
-      ASSERT_EQ(Distance(c, q.Palette()[index]), nearest);
+      const Bgr c = i == 0   ? Bgr{0, 0, 0}
+                    : i == 1 ? Bgr{255, 255, 255}
+                             : Bgr{static_cast<std::uint8_t>(lcg.Next()),
+                                   static_cast<std::uint8_t>(lcg.Next()),
+                                   static_cast<std::uint8_t>(lcg.Next())};
+      int expected = 0;
+      for (int k = 1; k < 256; ++k) {
+        if (Distance(c, q.Palette()[k]) < Distance(c, q.Palette()[expected])) expected = k;
+      }
+      ASSERT_EQ(q.IndexOf(c), expected);
+      ASSERT_EQ(q.SearchIndex(c), expected);
     }
   }
 }
