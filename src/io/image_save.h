@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+
+#include "core/image24.h"
+
+namespace vemo {
+
+enum class SaveFormat { kBmp, kTiff, kGif, kJpeg, kPng };
+
+/// Colour depth of BMP, TIFF and PNG files (GIF is always 8-bit palette,
+/// JPEG always full colour).
+enum class SaveDepth { kColor24, kPalette8 };
+
+/// Everything the two save dialogs ask; the defaults are theirs.
+struct SaveParams {
+  SaveFormat format = SaveFormat::kBmp;
+  SaveDepth depth = SaveDepth::kColor24;
+  /// TIFF only: LZW when true, uncompressed when false.
+  bool compress = true;
+  /// JPEG: quality = 100 - jpeg_compression_percent (0..100).
+  int jpeg_compression_percent = 10;
+  /// JPEG: libjpeg's input smoothing; Qt's writer has no such option, so it
+  /// has no effect on the file.
+  int jpeg_smoothing_percent = 10;
+  bool jpeg_progressive = false;
+  /// JPEG: optimised Huffman tables.
+  bool jpeg_optimize = false;
+};
+
+/// Writes `image` to `path_utf8` in `params.format`, whatever the name's
+/// extension says (a BMP saved as a.png is a BMP). 8-bit palette files take
+/// the image's own colours when it has at most 256, else a median-cut
+/// palette. PNG is written at zlib level 9, not interlaced.
+///
+/// The file is written beside the target under a temporary name and renamed
+/// over it only when complete, so a failure leaves an existing file intact.
+/// Throws `ImageFileError` ("Ошибка записи файла \"F\".", or a GIF size
+/// message) on failure. Requires a non-empty image.
+void SaveImage(const std::string& path_utf8, const Image24& image, const SaveParams& params);
+
+}  // namespace vemo

@@ -1,0 +1,69 @@
+#include "io/pixel_text.h"
+
+#include <QSaveFile>
+#include <QString>
+#include <algorithm>
+#include <charconv>
+
+#include "core/host.h"
+#include "io/image_file_error.h"
+
+namespace vemo {
+namespace {
+
+void AppendPixel(std::string& out, const std::uint8_t* bgr, char separator) {
+  char buffer[16];
+  char* p = buffer;
+  p = std::to_chars(p, buffer + sizeof buffer, bgr[2]).ptr;
+  *p++ = separator;
+  p = std::to_chars(p, buffer + sizeof buffer, bgr[1]).ptr;
+  *p++ = separator;
+  p = std::to_chars(p, buffer + sizeof buffer, bgr[0]).ptr;
+  *p++ = '\r';
+  *p++ = '\n';
+  out.append(buffer, p);
+}
+
+}  // namespace
+
+void ExportPixelText(const std::string& path_utf8, char separator, const Image24& image,
+                     const SelectionMask& mask) {
+  QSaveFile file(QString::fromStdString(path_utf8));
+  if (!file.open(QIODevice::WriteOnly)) {
+    throw ImageFileError("Ошибка записи файла \"" + path_utf8 + "\".", path_utf8);
+  }
+  std::string line_buffer;
+  auto flush_row = [&] {
+    if (!line_buffer.empty()) {
+      file.write(line_buffer.data(), static_cast<qint64>(line_buffer.size()));
+      line_buffer.clear();
+    }
+  };
+
+  if (mask.IsEmpty()) {
+    for (int y = 0; y < image.Height(); ++y) {
+      const std::uint8_t* p = image.Row(y).data();
+      for (int x = 0; x < image.Width(); ++x, p += 3) AppendPixel(line_buffer, p, separator);
+      flush_row();
+      ReportProgress(static_cast<int>(static_cast<long long>(y) * 100 / image.Height()));
+    }
+  } else {
+    const int x1 = std::max(mask.X1(), 0);
+    const int y1 = std::max(mask.Y1(), 0);
+    const int x2 = std::min({mask.X2(), image.Width() - 1, mask.Width() - 1});
+    const int y2 = std::min({mask.Y2(), image.Height() - 1, mask.Height() - 1});
+    for (int y = y1; y <= y2; ++y) {
+      for (int x = x1; x <= x2; ++x) {
+        if (mask.Get(x, y)) AppendPixel(line_buffer, image.Row(y).data() + 3 * x, separator);
+      }
+      flush_row();
+      ReportProgress(
+          mask.Y2() == 0 ? 100 : static_cast<int>(static_cast<long long>(y) * 100 / mask.Y2()));
+    }
+  }
+  if (!file.commit()) {
+    throw ImageFileError("Ошибка записи файла \"" + path_utf8 + "\".", path_utf8);
+  }
+}
+
+}  // namespace vemo
