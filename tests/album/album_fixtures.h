@@ -41,6 +41,25 @@ inline std::vector<int> IdsOf(const AlbumView& view) {
   return ids;
 }
 
+/// Size of the part of a picture that is not background.
+struct Extent {
+  int width = 0;
+  int height = 0;
+};
+inline Extent ObjectExtent(const Image24& picture, Bgr background) {
+  int x1 = picture.Width(), x2 = -1, y1 = picture.Height(), y2 = -1;
+  for (int y = 0; y < picture.Height(); ++y) {
+    for (int x = 0; x < picture.Width(); ++x) {
+      if (picture.At(x, y) == background) continue;
+      x1 = x < x1 ? x : x1;
+      x2 = x > x2 ? x : x2;
+      y1 = y < y1 ? y : y1;
+      y2 = y > y2 ? y : y2;
+    }
+  }
+  return {x2 - x1 + 1, y2 - y1 + 1};
+}
+
 /// A host that records what processing reports.
 class RecordingHost : public Host {
  public:

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "album/picture_transform.h"
+#include "album_fixtures.h"
 #include "objects/extract_objects.h"
 #include "support/synthetic_scan.h"
 
@@ -98,20 +99,6 @@ TEST(ObjectPixels, OnePixelBoxGivesOnePixelCutOut) {
   EXPECT_EQ(cut.At(0, 0), (Bgr{7, 7, 7}));
 }
 
-// Rows and columns of the picture that hold non-background pixels.
-struct Extent {
-  int width = 0, height = 0;
-};
-Extent ObjectExtent(const Image24& picture, Bgr background) {
-  int x1 = picture.Width(), x2 = -1, y1 = picture.Height(), y2 = -1;
-  for (int y = 0; y < picture.Height(); ++y)
-    for (int x = 0; x < picture.Width(); ++x)
-      if (picture.At(x, y) != background) {
-        x1 = std::min(x1, x), x2 = std::max(x2, x), y1 = std::min(y1, y), y2 = std::max(y2, y);
-      }
-  return {x2 - x1 + 1, y2 - y1 + 1};
-}
-
 TEST(MakeObjectPicture, DiagonalGrainStandsUprightAndFlipsByOrientation) {
   // A grain 60 x 16 px running from top-left to bottom-right.
   SyntheticScanOptions options;
@@ -132,7 +119,7 @@ TEST(MakeObjectPicture, DiagonalGrainStandsUprightAndFlipsByOrientation) {
     }
   TTraceInfo object = ExtractOne(mask);
   const Image24 picture = MakeObjectPicture(scan.image, mask, object, kWhite);
-  const Extent e = ObjectExtent(picture, kWhite);
+  const testing_album::Extent e = testing_album::ObjectExtent(picture, kWhite);
   // Unturned, the grain fills a box of about 47 x 47 px; upright it stands
   // about 61 px tall and 17 px wide (a few pixels more: the discrete chord is
   // off the true axis by a degree or two).
