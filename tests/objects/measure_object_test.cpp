@@ -135,6 +135,18 @@ TEST(MeasureObject, DegenerateObjectReportsEachFailingStepAndStoresNoNaN) {
   EXPECT_EQ(r.ContourCount, 1);
 }
 
+TEST(MeasureObject, CompactObjectTakesBothBandSidesAsQuarterLength) {
+  SelectionMask disc(40, 40);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x)
+      if ((x - 20) * (x - 20) + (y - 20) * (y - 20) <= 100) disc.Set(x, y);
+  const TTraceInfo r = Measure(disc).record;
+  const float l = r.Features[kSlotContourLength].Value;
+  ASSERT_LT(l * l, 16 * Area(r));  // rounder than a square: D < 0, taken as 0
+  EXPECT_FLOAT_EQ(Slot(r, 16), l / 4);
+  EXPECT_FLOAT_EQ(Slot(r, 17), l / 4);
+}
+
 TEST(ContourMeasures, SolidBlocks) {
   struct Case {
     int w, h;
