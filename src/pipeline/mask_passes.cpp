@@ -153,9 +153,8 @@ void FillPass(int limit, BitRaster& raster, RowSums (&sums)[3]) {
   PassFor<false>(8 - limit, raster, sums, std::make_integer_sequence<int, 9>{});
 }
 
-}  // namespace
-
-void SegmentToMask(const Image24& image, SelectionMask& mask, std::uint8_t level, Channel channel) {
+template <typename Read>
+void Segment(const Image24& image, SelectionMask& mask, std::uint8_t level, Read read) {
   const int width = std::min(image.Width(), mask.Width());
   const int height = std::min(image.Height(), mask.Height());
   const double step = height > 1 ? 100.0 / (height - 1) : 0.0;
@@ -167,7 +166,7 @@ void SegmentToMask(const Image24& image, SelectionMask& mask, std::uint8_t level
       const int count = std::min(64, width - x0);
       std::uint64_t bits = 0;
       for (int j = 0; j < count; ++j, p += 3)
-        bits |= static_cast<std::uint64_t>(ChannelValue(p, channel) > level) << j;
+        bits |= static_cast<std::uint64_t>(read(p) > level) << j;
       if (bits == 0) continue;
       row[i] |= bits;
       if (first < 0) first = x0 + std::countr_zero(bits);
@@ -175,6 +174,22 @@ void SegmentToMask(const Image24& image, SelectionMask& mask, std::uint8_t level
     }
     if (first >= 0) mask.GrowBounds(first, y, last, y);
     ReportProgress(height > 1 ? 100 - static_cast<int>(y * step) : 100);
+  }
+}
+
+}  // namespace
+
+void SegmentToMask(const Image24& image, SelectionMask& mask, std::uint8_t level, Channel channel) {
+  switch (channel) {
+    case Channel::kRed:
+      return Segment(image, mask, level, [](const std::uint8_t* p) { return p[2]; });
+    case Channel::kGreen:
+      return Segment(image, mask, level, [](const std::uint8_t* p) { return p[1]; });
+    case Channel::kBlue:
+      return Segment(image, mask, level, [](const std::uint8_t* p) { return p[0]; });
+    default:
+      return Segment(image, mask, level,
+                     [](const std::uint8_t* p) { return (p[0] + p[1] + p[2]) / 3; });
   }
 }
 

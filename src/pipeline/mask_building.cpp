@@ -1,0 +1,51 @@
+#include "pipeline/mask_building.h"
+
+#include "core/host.h"
+#include "pipeline/intensity.h"
+#include "pipeline/mask_passes.h"
+#include "pipeline/thresholds.h"
+
+namespace vemo {
+namespace {
+
+constexpr int kLocalMinimumRule = 0;
+constexpr std::uint8_t kSmoothingWindow = 5;
+
+}  // namespace
+
+MaskBuildResult BuildSampleMask(SampleView& view) {
+  if (view.mask.Width() != view.image.Width() || view.mask.Height() != view.image.Height())
+    view.mask = SelectionMask(view.image.Width(), view.image.Height());
+  MaskBuildResult result;
+
+  SetStatusText(kStatusFindThreshold);
+  result.t1 = SelectThreshold(view.image, kLocalMinimumRule, view.mask, kSmoothingWindow, true,
+                              Channel::kIntensity, false);
+
+  SetStatusText(kStatusFilterBackground);
+  if (view.selection_active)
+    Intensity(view.image, 0, result.t1, -255, view.mask);
+  else
+    Intensity(view.image, 0, result.t1, -255);
+
+  SetStatusText(kStatusFindThreshold);
+  result.t2 = SelectThreshold(view.image, kLocalMinimumRule, view.mask, kSmoothingWindow, true,
+                              Channel::kRed, true);
+
+  view.mask.ClearAll();
+  view.selection_active = false;
+  SetStatusText(kStatusSegmentation);
+  SegmentToMask(view.image, view.mask, result.t2, Channel::kRed);
+  view.selection_active = !view.mask.IsEmpty();
+
+  SetStatusText(kStatusShapeCorrection);
+  MaskPasses(view.mask, 4, true, 25, false);
+  SetStatusText(kStatusDebrisRemoval);
+  MaskPasses(view.mask, 4, false, 25, true);
+  SetStatusText(kStatusMorphology);
+  MaskPasses(view.mask, 5, true, 3, false);
+  MaskPasses(view.mask, 5, false, 5, true);
+  return result;
+}
+
+}  // namespace vemo
