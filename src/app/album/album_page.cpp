@@ -1,0 +1,137 @@
+#include "app/album/album_page.h"
+
+#include <QSplitter>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include "app/album/album_model.h"
+#include "app/album/thumb_delegate.h"
+#include "app/album/thumbs_view.h"
+#include "app/texts.h"
+#include "app/view/image_view.h"
+#include "app/widgets/info_panel.h"
+
+namespace vemo {
+namespace {
+
+QWidget* WithPanel(InfoPanel* panel, QWidget* body) {
+  auto* box = new QWidget;
+  auto* layout = new QVBoxLayout(box);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(panel);
+  layout->addWidget(body, 1);
+  return box;
+}
+
+}  // namespace
+
+AlbumPage::AlbumPage(const Album* album, QWidget* parent)
+    : QWidget(parent),
+      album_(album),
+      thumbs_model_(new AlbumModel(&album->Thumbs, this)),
+      fthumbs_model_(new AlbumModel(&album->fThumbs, this)),
+      delegate_(new ThumbDelegate(this)),
+      thumbs_(new ThumbsView),
+      fthumbs_(new ThumbsView),
+      pre_image_(new ImageView),
+      info_memo_(new QTextEdit),
+      thumbs_info_(new InfoPanel(texts::kThumbsInfoCaption, texts::kThumbsInfoStart)),
+      fthumbs_info_(new InfoPanel(texts::kFilterInfoCaption, texts::kFilterInfoText)),
+      preview_info_(new InfoPanel(texts::kPreviewInfoCaption, texts::kPreviewInfoText)),
+      stat_info_(new InfoPanel(texts::kStatInfoCaption, texts::kStatInfoStart)) {
+  thumbs_->setObjectName("Thumbs");
+  fthumbs_->setObjectName("fThumbs");
+  pre_image_->setObjectName("PreImage");
+  info_memo_->setObjectName("InfoMemo");
+  thumbs_->setModel(thumbs_model_);
+  fthumbs_->setModel(fthumbs_model_);
+  thumbs_->setItemDelegate(delegate_);
+  fthumbs_->setItemDelegate(delegate_);
+  pre_image_->setAutoFit(true);
+  info_memo_->setReadOnly(true);
+  info_memo_->setLineWrapMode(QTextEdit::NoWrap);
+
+  // Album above the filter view on the left, preview above the properties on
+  // the right; the album gets most of the room.
+  auto* left = new QSplitter(Qt::Vertical);
+  left->addWidget(WithPanel(thumbs_info_, thumbs_));
+  left->addWidget(WithPanel(fthumbs_info_, fthumbs_));
+  left->setStretchFactor(0, 3);
+  left->setStretchFactor(1, 1);
+  auto* right = new QSplitter(Qt::Vertical);
+  right->addWidget(WithPanel(preview_info_, pre_image_));
+  right->addWidget(WithPanel(stat_info_, info_memo_));
+  right->setStretchFactor(0, 1);
+  right->setStretchFactor(1, 2);
+  auto* split = new QSplitter(Qt::Horizontal);
+  split->addWidget(left);
+  split->addWidget(right);
+  split->setStretchFactor(0, 3);
+  split->setStretchFactor(1, 1);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(split);
+
+  connect(thumbs_info_, &InfoPanel::clicked, thumbs_, [this] { thumbs_->setFocus(); });
+  connect(fthumbs_info_, &InfoPanel::clicked, fthumbs_, [this] { fthumbs_->setFocus(); });
+  connect(preview_info_, &InfoPanel::clicked, pre_image_, [this] { pre_image_->setFocus(); });
+}
+
+AlbumModel* AlbumPage::model(AlbumViewId id) const {
+  return id == AlbumViewId::kThumbs ? thumbs_model_ : fthumbs_model_;
+}
+
+void AlbumPage::reload() {
+  thumbs_model_->reload();
+  fthumbs_model_->reload();
+  thumbs_->selectRow(album_->Thumbs.Selected());
+  fthumbs_->selectRow(album_->fThumbs.Selected());
+}
+
+void AlbumPage::sync() {
+  // Pictures already shown do not change while a run appends, so only the
+  // rows past the known ones are read.
+  for (AlbumViewId id : {AlbumViewId::kThumbs, AlbumViewId::kFilter}) {
+    AlbumModel* m = model(id);
+    if (m->rowCount() != m->view().Count()) {
+      m->sync();
+      view(id)->selectRow(m->view().Selected());
+    }
+  }
+}
+
+void AlbumPage::captionsChanged() {
+  thumbs_model_->captionsChanged();
+  fthumbs_model_->captionsChanged();
+}
+
+void AlbumPage::setCellSize(int width_px, int height_px) {
+  thumbs_model_->setCellSize({width_px, height_px});
+  fthumbs_model_->setCellSize({width_px, height_px});
+  thumbs_->doItemsLayout();
+  fthumbs_->doItemsLayout();
+}
+
+void AlbumPage::showPreview(const QImage& picture) { pre_image_->setImage(picture); }
+
+void AlbumPage::clearPreview() { pre_image_->clear(); }
+
+void AlbumPage::showReport(const std::vector<ReportLine>& lines) {
+  info_memo_->clear();
+  QTextCursor cursor(info_memo_->document());
+  bool first = true;
+  for (const ReportLine& line : lines) {
+    QTextCharFormat format;
+    format.setFontWeight(line.bold ? QFont::Bold : QFont::Normal);
+    format.setFontUnderline(line.underline);
+    if (!first) cursor.insertBlock();
+    cursor.insertText(QString::fromStdString(line.text), format);
+    first = false;
+  }
+  info_memo_->moveCursor(QTextCursor::Start);
+}
+
+}  // namespace vemo

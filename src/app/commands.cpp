@@ -1,0 +1,263 @@
+#include "app/commands.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPainter>
+#include <QSpinBox>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "album/album.h"
+#include "app/cursors.h"
+#include "app/icons.h"
+#include "app/texts.h"
+
+namespace vemo {
+namespace {
+
+constexpr int kLargeIconPx = 32;
+constexpr int kSmallIconPx = 20;
+
+QAction* MakeAction(QObject* owner, const QString& caption, const QString& hint = {},
+                    const QIcon& icon = {}) {
+  auto* action = new QAction(icon, caption, owner);
+  // Tool buttons drop a trailing "..." from the text unless told otherwise.
+  action->setIconText(caption);
+  SetHint(action, hint.isEmpty() ? caption : hint);
+  return action;
+}
+
+QIcon StdIcon(QStyle::StandardPixmap which) { return QApplication::style()->standardIcon(which); }
+
+// Small drawn pictures for the commands the style has no picture for.
+QIcon TextIcon(const QString& glyph, const QColor& colour) {
+  QPixmap pixmap(kSmallIconPx, kSmallIconPx);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(colour);
+  QFont font("DejaVu Sans");
+  font.setPixelSize(kSmallIconPx - 4);
+  font.setBold(true);
+  p.setFont(font);
+  p.drawText(pixmap.rect(), Qt::AlignCenter, glyph);
+  return QIcon(pixmap);
+}
+
+// The tools show the picture of their own cursor.
+QIcon CursorIcon(int number) {
+  RegisterCursors();
+  return QIcon(CursorByNumber(number).pixmap());
+}
+
+// Two sheets, one over the other: a copy.
+QIcon CopyIcon() {
+  QPixmap pixmap(kSmallIconPx, kSmallIconPx);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setPen(QColor(0x30, 0x50, 0x90));
+  p.setBrush(Qt::white);
+  p.drawRect(2, 2, 10, 12);
+  p.drawRect(7, 6, 10, 12);
+  return QIcon(pixmap);
+}
+
+// The whole picture with the visible part marked: the navigator.
+QIcon NavigatorIcon() {
+  QPixmap pixmap(kSmallIconPx, kSmallIconPx);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setPen(QColor(0x20, 0x20, 0x80));
+  p.setBrush(QColor(0xD8, 0xE0, 0xF0));
+  p.drawRect(1, 3, 17, 13);
+  p.setPen(QPen(Qt::red, 1.5));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(6, 6, 7, 6);
+  return QIcon(pixmap);
+}
+
+QIcon SwatchIcon(const QColor& colour) {
+  QPixmap pixmap(kSmallIconPx, kSmallIconPx);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setPen(Qt::darkGray);
+  p.setBrush(colour);
+  p.drawRect(2, 2, kSmallIconPx - 5, kSmallIconPx - 5);
+  return QIcon(pixmap);
+}
+
+QWidget* Spacer() {
+  auto* spacer = new QWidget;
+  spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  return spacer;
+}
+
+QWidget* Labelled(const QString& caption, QWidget* control) {
+  auto* box = new QWidget;
+  auto* label = new QLabel(caption, box);
+  label->setBuddy(control);
+  auto* layout = new QHBoxLayout(box);
+  layout->setContentsMargins(4, 0, 4, 0);
+  layout->addWidget(label);
+  layout->addWidget(control);
+  return box;
+}
+
+}  // namespace
+
+void SetHint(QAction* action, const QString& hint) {
+  const int bar = hint.indexOf('|');
+  const QString tip = bar < 0 ? hint : hint.left(bar);
+  const QString status = bar < 0 ? hint : hint.mid(bar + 1);
+  action->setToolTip(tip.isEmpty() ? action->text() : tip);
+  action->setStatusTip(status);
+}
+
+QList<QAction*> Commands::AllActions() const {
+  QList<QAction*> all{
+      dxBarLargeButton1, dxBarLargeButton3, BtnAbout,     BtnOpen,         BtnSave,
+      BtnCopy,           BtnImageInfo,      BtnZoomIn,    BtnZoomOut,      BtnFit,
+      BtnFitHeight,      BtnFitWidth,       BtnZoomToSel, BtnPointer,      BtnPicker,
+      BtnHand,           BtnZoom,           BtnQChart,    BtnGlass,        BtnNav,
+      BtnThumbsDel,      BtnThumbCopy,      BtnThumbProp, BtnThumbsFilter, BtnRestoreAlbum,
+      BtnPreAutoFit};
+  all.removeAll(nullptr);
+  return all;
+}
+
+QList<QWidget*> Commands::AllWidgets() const {
+  QList<QWidget*> all{BtnThumbsSize, BtnThumbsBgColor, BtnThumbsInfoColor};
+  all.removeAll(nullptr);
+  return all;
+}
+
+Commands BuildCommands(QMainWindow* window) {
+  Commands c;
+
+  // Main toolbar: large buttons, "О программе..." at the right end.
+  c.dxBarLargeButton1 = MakeAction(window, "Открыть образец...", "Открыть образец",
+                                   PictureIcon(Picture::kOpenSample));
+  c.dxBarLargeButton3 = MakeAction(window, "Сохранить результаты...", "Сохранить результаты",
+                                   PictureIcon(Picture::kSaveResults));
+  c.BtnAbout = MakeAction(window, "О программе...", "О программе", PictureIcon(Picture::kAbout));
+  c.BigMainBar = new QToolBar(texts::kBigMainBar, window);
+  c.BigMainBar->setObjectName("BigMainBar");
+  c.BigMainBar->setIconSize({kLargeIconPx, kLargeIconPx});
+  c.BigMainBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  c.BigMainBar->setMovable(false);
+  c.BigMainBar->addAction(c.dxBarLargeButton1);
+  c.BigMainBar->addAction(c.dxBarLargeButton3);
+  c.BigMainBar->addWidget(Spacer());
+  c.BigMainBar->addAction(c.BtnAbout);
+  window->addToolBar(Qt::TopToolBarArea, c.BigMainBar);
+
+  // Image toolbar.
+  c.BtnOpen =
+      MakeAction(window, "Открыть изображение...", {}, StdIcon(QStyle::SP_DialogOpenButton));
+  c.BtnSave =
+      MakeAction(window, "Сохранить изображение как...", {}, StdIcon(QStyle::SP_DialogSaveButton));
+  c.BtnCopy = MakeAction(
+      window, "Копировать изображение",
+      "Копировать изображение|Копировать в буфер обмена изображения или фрагмент, заданный маской",
+      CopyIcon());
+  c.BtnImageInfo = MakeAction(window, "Свойства изображения...", "Свойства изображения",
+                              StdIcon(QStyle::SP_FileDialogInfoView));
+  c.BtnZoomIn = MakeAction(window, "Больше", {}, TextIcon("+", Qt::black));
+  c.BtnZoomOut = MakeAction(window, "Меньше", {}, TextIcon("−", Qt::black));
+  c.BtnFit = MakeAction(window, "По размеру окна", {}, TextIcon("⤢", Qt::black));
+  c.BtnFitHeight = MakeAction(window, "По высоте окна", {}, TextIcon("↕", Qt::black));
+  c.BtnFitWidth = MakeAction(window, "По ширине окна", {}, TextIcon("↔", Qt::black));
+  c.BtnZoomToSel = MakeAction(window, "По выбранному");
+  c.Tools = new QActionGroup(window);
+  c.Tools->setExclusive(true);
+  c.BtnPointer = MakeAction(c.Tools, "Указатель", {}, TextIcon("↖", Qt::black));
+  c.BtnPicker =
+      MakeAction(c.Tools, "Цвет пикселя", "Цвет пикселя|Определение цвета пикселя под курсором",
+                 CursorIcon(kCrDrop1));
+  c.BtnHand = MakeAction(c.Tools, "Прокрутка",
+                         "Прокрутка|Изменение положения изображения в окне перетаскивынием мышью",
+                         CursorIcon(kCrHand0));
+  c.BtnZoom =
+      MakeAction(c.Tools, "Масштаб", "Масштаб|Отображение панели масштабирования изображения",
+                 CursorIcon(kCrZoom0));
+  for (QAction* tool : c.Tools->actions()) tool->setCheckable(true);
+  c.BtnPointer->setChecked(true);
+  c.BtnQChart = MakeAction(
+      window, "Гистограмма",
+      "Гистограмма|Отображение предварительной гистограммы изображения или выбранной области",
+      TextIcon("▮", QColor(0x40, 0x40, 0x40)));
+  c.BtnGlass = MakeAction(
+      window, "Увеличение",
+      "Увеличение|Отображение панели увеличенного просмотра фрагмента изображения под курсором",
+      TextIcon("⊕", QColor(0x20, 0x60, 0x20)));
+  c.BtnNav = MakeAction(window, "Навигатор", "Навигатор|", NavigatorIcon());
+  for (QAction* check : {c.BtnQChart, c.BtnGlass, c.BtnNav}) check->setCheckable(true);
+
+  c.ImageCommandBar = new QToolBar(texts::kImageCommandBar, window);
+  c.ImageCommandBar->setObjectName("ImageCommandBar");
+  c.ImageCommandBar->setIconSize({kSmallIconPx, kSmallIconPx});
+  c.ImageCommandBar->addActions({c.BtnOpen, c.BtnSave, c.BtnCopy, c.BtnImageInfo});
+  c.ImageCommandBar->addSeparator();
+  c.ImageCommandBar->addActions(
+      {c.BtnZoomIn, c.BtnZoomOut, c.BtnFit, c.BtnFitHeight, c.BtnFitWidth});
+  c.ImageCommandBar->addSeparator();
+  c.ImageCommandBar->addActions(c.Tools->actions());
+  c.ImageCommandBar->addSeparator();
+  c.ImageCommandBar->addActions({c.BtnQChart, c.BtnGlass, c.BtnNav});
+  window->addToolBarBreak(Qt::TopToolBarArea);
+  window->addToolBar(Qt::TopToolBarArea, c.ImageCommandBar);
+
+  // Album toolbar, in its order.
+  c.BtnThumbsDel = MakeAction(window, "Удалить всё", {}, StdIcon(QStyle::SP_TrashIcon));
+  c.BtnThumbCopy = MakeAction(window, "Копировать объект", {}, CopyIcon());
+  c.BtnThumbProp =
+      MakeAction(window, "Свойства объекта...", {}, StdIcon(QStyle::SP_FileDialogDetailedView));
+  c.BtnThumbsFilter = MakeAction(window, "Фильтр", {}, TextIcon("⚲", QColor(0x90, 0x30, 0x10)));
+  c.BtnRestoreAlbum =
+      MakeAction(window, "Восстановить альбом", {}, StdIcon(QStyle::SP_BrowserReload));
+  c.BtnThumbsSize = new QSpinBox;
+  c.BtnThumbsSize->setRange(kMinThumbSize, kMaxThumbSize);
+  c.BtnThumbsSize->setValue(kDefaultThumbSize);
+  c.BtnThumbsSize->setToolTip("Размер");
+  c.BtnThumbsBgColor = new QToolButton;
+  c.BtnThumbsBgColor->setText("Фон");
+  c.BtnThumbsBgColor->setToolTip("Фон");
+  c.BtnThumbsBgColor->setIcon(SwatchIcon(Qt::white));
+  c.BtnThumbsBgColor->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  c.BtnThumbsInfoColor = new QComboBox;
+  for (const char* name : kInfoColorModeNames) c.BtnThumbsInfoColor->addItem(name);
+  c.BtnThumbsInfoColor->setToolTip("Цвет");
+  c.BtnPreAutoFit = MakeAction(window, "По размеру окна", {}, TextIcon("⤢", Qt::black));
+  c.BtnPreAutoFit->setCheckable(true);
+  c.BtnPreAutoFit->setChecked(true);
+
+  c.AlbumCommandBar = new QToolBar(texts::kAlbumCommandBar, window);
+  c.AlbumCommandBar->setObjectName("AlbumCommandBar");
+  c.AlbumCommandBar->setIconSize({kSmallIconPx, kSmallIconPx});
+  c.AlbumCommandBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  c.AlbumCommandBar->addActions({c.BtnThumbsDel, c.BtnThumbCopy, c.BtnThumbProp});
+  c.AlbumCommandBar->addSeparator();
+  c.AlbumCommandBar->addActions({c.BtnThumbsFilter, c.BtnRestoreAlbum});
+  c.AlbumCommandBar->addWidget(Labelled("Размер", c.BtnThumbsSize));
+  c.AlbumCommandBar->addWidget(c.BtnThumbsBgColor);
+  c.AlbumCommandBar->addWidget(Labelled("Цвет", c.BtnThumbsInfoColor));
+  c.AlbumCommandBar->addAction(c.BtnPreAutoFit);
+  window->addToolBarBreak(Qt::TopToolBarArea);
+  window->addToolBar(Qt::TopToolBarArea, c.AlbumCommandBar);
+
+  for (QToolBar* bar : {c.BigMainBar, c.ImageCommandBar, c.AlbumCommandBar}) {
+    // No customising: the bars stay where the layout puts them.
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->toggleViewAction()->setEnabled(false);
+  }
+  return c;
+}
+
+}  // namespace vemo

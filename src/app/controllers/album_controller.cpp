@@ -1,0 +1,124 @@
+#include "app/controllers/album_controller.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLocale>
+
+#include "album/album_filter.h"
+#include "album/captions.h"
+#include "app/shell.h"
+#include "app/texts.h"
+#include "io/qimage_convert.h"
+
+namespace vemo {
+
+AlbumController::AlbumController(Shell& shell, Album& album, TTraces& traces, QObject* parent)
+    : QObject(parent), shell_(shell), album_(album), traces_(traces) {}
+
+char AlbumController::DecimalSeparator() {
+  const QString point = QLocale().decimalPoint();
+  return point.size() == 1 && point.at(0).unicode() < 128 ? point.at(0).toLatin1() : ',';
+}
+
+void AlbumController::DeleteAlbum() {
+  BusyGuard busy(shell_, texts::kDeletingAlbum);
+  shell_.SetPage(kAlbumPage);
+  vemo::DeleteAlbum(album_, traces_);
+  emit albumChanged();
+  emit previewCleared();
+  emit panelsChanged({.thumbs_info = QString(texts::kThumbsInfoAfterDelete),
+                      .filter_info = QString(texts::kFilterInfoText),
+                      .preview_info = QString(texts::kPreviewInfoText),
+                      .stat_info = QString(texts::kStatInfoAfterDelete)});
+}
+
+void AlbumController::CopyObject(std::optional<AlbumViewId> focused) {
+  if (!focused) return;
+  const AlbumView& view = ViewOf(album_, *focused);
+  if (!view.HasSelection()) return;
+  if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+    clipboard->setImage(ToQImage(view.Item(view.Selected()).picture));
+  }
+}
+
+void AlbumController::ObjectProperties(std::optional<AlbumViewId> focused) {
+  BusyGuard busy(shell_, texts::kObjectProperties);
+  if (!focused) return;
+  const std::vector<ReportLine> lines =
+      ShowObjectProperties(ViewOf(album_, *focused), traces_, DecimalSeparator());
+  if (!lines.empty()) emit reportReady(lines);
+}
+
+void AlbumController::Filter() {
+  BusyGuard busy(shell_, texts::kFilteringAlbum);
+  shell_.SetPage(kAlbumPage);
+  const AlbumInfo info = FilterAlbum(album_, traces_, DecimalSeparator());
+  emit albumChanged();
+  emit panelsChanged({.thumbs_info = QString::fromStdString(info.thumbs_info),
+                      .filter_info = QString::fromStdString(info.fthumbs_info)});
+}
+
+void AlbumController::RestoreAlbum() {
+  BusyGuard busy(shell_, texts::kRestoringAlbum);
+  shell_.SetPage(kAlbumPage);
+  const AlbumInfo info = vemo::RestoreAlbum(album_, traces_, DecimalSeparator());
+  emit albumChanged();
+  emit panelsChanged({.thumbs_info = QString::fromStdString(info.thumbs_info),
+                      .filter_info = QString::fromStdString(info.fthumbs_info)});
+}
+
+void AlbumController::SetThumbSize(int v) {
+  album_.settings.thumb_size = ClampThumbSize(v);
+  const ThumbCellSize cell = CellSizeForThumbSize(v);
+  emit cellSizeChanged(cell.width_px, cell.height_px);
+}
+
+void AlbumController::SetInfoColor(InfoColorMode mode) {
+  BusyGuard busy(shell_, texts::kRecaptioningAlbum);
+  album_.settings.info_color = mode;
+  CaptionObjectNumbers(album_.Thumbs, traces_, mode);
+  CaptionObjectNumbers(album_.fThumbs, traces_, mode);
+  emit captionsChanged();
+  emit panelsChanged({.thumbs_info = texts::kTotalObjectsPrefix + QString::number(traces_.size()),
+                      .filter_info = QString(texts::kFilterInfoText)});
+}
+
+void AlbumController::SelectItem(AlbumViewId id, int row) {
+  AlbumView& view = ViewOf(album_, id);
+  view.Select(row);
+  if (row < 0 || row >= view.Count()) return;
+  const AlbumItem& item = view.Item(row);
+  // An identifier that names no object leaves the preview as it is.
+  if (item.identifier < 0 || item.identifier >= static_cast<std::int32_t>(traces_.size())) return;
+  emit previewChanged(ToQImage(item.picture));
+  emit panelsChanged(
+      {.preview_info = texts::kPreviewObjectPrefix + QString::number(item.identifier + 1)});
+}
+
+void AlbumController::DoubleClickItem(AlbumViewId id, int row) {
+  const AlbumView& view = ViewOf(album_, id);
+  if (row < 0 || row >= view.Count() || row != view.Selected()) return;
+  emit panelsChanged(
+      {.stat_info = texts::kStatInfoObjectPrefix + QString::number(view.Item(row).identifier + 1)});
+  ObjectProperties(id);
+}
+
+void AlbumController::DeletePressed(AlbumViewId id) {
+  if (!DeleteObject(album_, id, traces_)) return;
+  emit albumChanged();
+  EmitAlbumInfo(static_cast<int>(traces_.size()), static_cast<int>(traces_.size()));
+}
+
+void AlbumController::RestorePressed() {
+  if (!RestoreFromFilter(album_)) return;
+  emit albumChanged();
+  EmitAlbumInfo(static_cast<int>(traces_.size()), static_cast<int>(traces_.size()));
+}
+
+void AlbumController::EmitAlbumInfo(int total, int divisor) {
+  const AlbumInfo info = UpdateAlbumInfo(album_, total, divisor, DecimalSeparator());
+  emit panelsChanged({.thumbs_info = QString::fromStdString(info.thumbs_info),
+                      .filter_info = QString::fromStdString(info.fthumbs_info)});
+}
+
+}  // namespace vemo

@@ -1,0 +1,121 @@
+#include "app/controllers/sample_controller.h"
+
+#include "app/controllers/album_controller.h"
+#include "app/dialogs.h"
+#include "app/shell.h"
+#include "app/texts.h"
+#include "core/sample_view.h"
+#include "export/fraction_results.h"
+#include "io/image_check.h"
+#include "io/image_load.h"
+
+namespace vemo {
+namespace {
+
+// The run's images: the format check in its own busy bracket, as the window's
+// open command has it; the loader of io.
+class WindowImageSource : public ImageSource {
+ public:
+  explicit WindowImageSource(Shell& shell) : shell_(shell) {}
+  bool CheckImageFormat(const std::string& path) override {
+    BusyGuard busy(shell_, texts::kCheckingFormat);
+    return vemo::CheckImageFormat(path);
+  }
+  Image24 LoadImage(const std::string& path) override { return LoadImage24(path); }
+
+ private:
+  Shell& shell_;
+};
+
+// Stands between the run and the window while the run reports: it passes
+// every report on and, from the status texts, follows the run's stages, so
+// that the image page shows each file as it is prepared and the album page
+// shows the objects as they are added.
+class StageFollower : public Host {
+ public:
+  StageFollower(Shell& shell, SampleController& controller)
+      : shell_(shell), controller_(controller) {}
+
+  void Status(const std::string& text) override {
+    const QString status = QString::fromStdString(text);
+    if (status.startsWith(texts::kOpeningImagePrefix)) {
+      in_album_ = false;
+      shell_.SetPage(kImagePage);
+    } else if (status == kAlbumBuildingStatus) {
+      emit controller_.imageChanged();
+      shell_.SetPage(kAlbumPage);
+      in_album_ = true;
+    } else if (in_album_) {
+      emit controller_.albumGrew();
+    } else {
+      emit controller_.imageChanged();
+    }
+    shell_.SetStatusText(status);
+  }
+  void Progress(int percent) override { shell_.LoaderProgress(percent); }
+  int Message(const std::string& text, const std::string& caption, MessageType type,
+              MessageButtons buttons) override {
+    return shell_.Message(text, caption, type, buttons);
+  }
+
+ private:
+  Shell& shell_;
+  SampleController& controller_;
+  bool in_album_ = false;
+};
+
+}  // namespace
+
+SampleController::SampleController(Shell& shell, Dialogs& dialogs, SampleView& view, Album& album,
+                                   TTraces& traces, AlbumController& album_controller,
+                                   QObject* parent)
+    : QObject(parent),
+      shell_(shell),
+      dialogs_(dialogs),
+      view_(view),
+      album_(album),
+      traces_(traces),
+      album_controller_(album_controller) {}
+
+SampleRunReport SampleController::RunSample() {
+  const QStringList files = dialogs_.OpenImageFiles();
+  if (files.isEmpty()) return {};
+  return RunSampleFiles(files);
+}
+
+SampleRunReport SampleController::RunSampleFiles(const QStringList& files) {
+  // The album reset is the command "Удалить всё" with its own bracket and
+  // panel texts; the run itself empties the data again, which costs nothing.
+  album_controller_.DeleteAlbum();
+  std::vector<std::string> paths;
+  for (const QString& file : files) paths.push_back(file.toStdString());
+
+  SampleRunReport report;
+  {
+    BusyGuard busy(shell_, QString(), true);
+    StageFollower follower(shell_, *this);
+    ScopedHost host(&follower);
+    WindowImageSource source(shell_);
+    report = SampleRun(paths, source, view_, album_, traces_);
+  }
+  emit imageChanged();
+  emit albumChanged();
+  if (report.panels) {
+    emit panelsSet(QString::fromStdString(report.panels->thumbs_info),
+                   QString::fromStdString(report.panels->fthumbs_info),
+                   QString::fromStdString(report.panels->preview_info));
+  }
+  return report;
+}
+
+bool SampleController::SaveResults() {
+  const QString file = dialogs_.SaveResultsFile();
+  if (file.isEmpty()) return false;
+  // An empty album or a failed write throws with the user's text; the
+  // command runner shows it.
+  SaveFractionResults(file.toStdString(), FractionObjectsOf(album_.Thumbs, traces_));
+  dialogs_.OpenDocument(file);
+  return true;
+}
+
+}  // namespace vemo

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include "album/album.h"
+#include "album/sample_run.h"
+#include "objects/vemo_trace.h"
+
+namespace vemo {
+
+class AlbumController;
+class Dialogs;
+class Shell;
+struct SampleView;
+
+/// Status text with which album building starts; from here on the sample
+/// run fills the album page.
+inline constexpr char kAlbumBuildingStatus[] = "Подготовка альбома к добавлению объектов...";
+
+/// The sample command "Открыть образец..." and the results command
+/// "Сохранить результаты...".
+class SampleController : public QObject {
+  Q_OBJECT
+ public:
+  SampleController(Shell& shell, Dialogs& dialogs, SampleView& view, Album& album, TTraces& traces,
+                   AlbumController& album_controller, QObject* parent = nullptr);
+
+  /// "Открыть образец..." (`dxBarLargeButton1Click`): the chosen images one
+  /// after another into the album. Nothing happens when the dialog is
+  /// cancelled. Returns the run's report (empty when cancelled).
+  SampleRunReport RunSample();
+  /// The same run on given files, without the dialog.
+  SampleRunReport RunSampleFiles(const QStringList& files);
+  /// "Сохранить результаты..." (`dxBarButton1Click`): the fraction sheet of
+  /// `Thumbs` to the chosen file, then opened with its program. Returns true
+  /// when a file was written.
+  bool SaveResults();
+
+ signals:
+  /// The view's image or mask changed during or after a run.
+  void imageChanged();
+  /// Items were appended while the run goes on.
+  void albumGrew();
+  /// The run ended: the whole album is read again.
+  void albumChanged();
+  /// After the last file: the album page's panels.
+  void panelsSet(const QString& thumbs, const QString& filter, const QString& preview);
+
+ private:
+  Shell& shell_;
+  Dialogs& dialogs_;
+  SampleView& view_;
+  Album& album_;
+  TTraces& traces_;
+  AlbumController& album_controller_;
+};
+
+}  // namespace vemo

@@ -1,0 +1,107 @@
+#include "app/dialogs/widget_dialogs.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QUrl>
+
+#include "app/dialogs/image_info_dialog.h"
+#include "app/dialogs/jpeg_form.h"
+#include "app/dialogs/save_form.h"
+#include "app/splash.h"
+#include "app/texts.h"
+
+namespace vemo {
+namespace {
+
+// The suffix each save type adds to a name typed without one.
+constexpr const char* kSaveSuffixes[] = {"bmp", "tif", "gif", "jpg", "png", "txt"};
+
+}  // namespace
+
+int FilterIndex(const QString& filters, const QString& filter) {
+  const QStringList entries = filters.split(";;");
+  const int i = entries.indexOf(filter);
+  return i < 0 ? 0 : i + 1;
+}
+
+WidgetDialogs::WidgetDialogs(QWidget* parent)
+    : parent_(parent), save_form_(new TSaveForm(parent)), jpeg_form_(new TJpegForm(parent)) {}
+
+WidgetDialogs::~WidgetDialogs() = default;
+
+TSaveForm* WidgetDialogs::saveForm() const { return save_form_; }
+TJpegForm* WidgetDialogs::jpegForm() const { return jpeg_form_; }
+
+QStringList WidgetDialogs::OpenImageFiles() {
+  QFileDialog dialog(parent_);
+  dialog.setFileMode(QFileDialog::ExistingFiles);  // path and file must exist
+  dialog.setNameFilter(texts::kOpenFilter);
+  dialog.setDirectory(last_folder_);
+  if (dialog.exec() != QDialog::Accepted) return {};
+  const QStringList files = dialog.selectedFiles();
+  if (!files.isEmpty()) last_folder_ = dialog.directory().absolutePath();
+  return files;
+}
+
+std::optional<SaveChoice> WidgetDialogs::SaveImageFile() {
+  QFileDialog dialog(parent_);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilter(texts::kSaveFilter);
+  dialog.setDirectory(last_folder_);
+  dialog.setDefaultSuffix(kSaveSuffixes[0]);
+  // The type entry decides the format; a name typed without extension gets
+  // the chosen type's extension.
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& f) {
+    const int index = FilterIndex(texts::kSaveFilter, f);
+    if (index > 0) dialog.setDefaultSuffix(kSaveSuffixes[index - 1]);
+  });
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  const int index = FilterIndex(texts::kSaveFilter, dialog.selectedNameFilter());
+  last_folder_ = dialog.directory().absolutePath();
+  return SaveChoice{dialog.selectedFiles().first(), static_cast<SaveType>(index > 0 ? index : 1)};
+}
+
+std::optional<SaveFormValues> WidgetDialogs::AskSaveForm(bool compress_enabled) {
+  save_form_->setCompressEnabled(compress_enabled);
+  if (save_form_->exec() != QDialog::Accepted) return std::nullopt;
+  const SaveFormValues values = save_form_->values();
+  save_form_->resetToDefaults();
+  return values;
+}
+
+std::optional<JpegFormValues> WidgetDialogs::AskJpegForm() {
+  if (jpeg_form_->exec() != QDialog::Accepted) return std::nullopt;
+  const JpegFormValues values = jpeg_form_->values();
+  jpeg_form_->resetToDefaults();
+  return values;
+}
+
+QString WidgetDialogs::SaveResultsFile() {
+  QFileDialog dialog(parent_);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilter(texts::kResultsFilter);
+  dialog.setDefaultSuffix("xls");
+  dialog.setDirectory(last_folder_);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().first();
+}
+
+void WidgetDialogs::OpenDocument(const QString& path) {
+  // The desktop's associated program, never a command line of ours.
+  QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void WidgetDialogs::ShowImageInfo(const QString& path) {
+  ImageInfoDialog dialog(ImageFileFacts(path), parent_);
+  dialog.exec();
+}
+
+void WidgetDialogs::ShowAbout() {
+  TSplashScreen about(parent_);
+  about.setInfoTextVisible(false);
+  about.exec();
+}
+
+}  // namespace vemo
