@@ -60,8 +60,9 @@ class RecordingHost : public Host {
 
 Image24 SmallScan(std::uint64_t seed, int grains) {
   SyntheticScanOptions o;
-  o.width_px = 520;
-  o.height_px = 400;
+  // Small, so that a run stays well under a second in a debug build.
+  o.width_px = 360;
+  o.height_px = 300;
   o.grain_count = grains;
   o.dust_count = 10;
   o.seed = seed;
@@ -78,8 +79,8 @@ class SampleRunTest : public ::testing::Test {
     fs::create_directories(dir_);
     a_ = (dir_ / "a.png").string();
     b_ = (dir_ / "b.png").string();
-    source_.images[a_] = SmallScan(3, 6);
-    source_.images[b_] = SmallScan(4, 5);
+    source_.images[a_] = SmallScan(3, 4);
+    source_.images[b_] = SmallScan(4, 3);
   }
   void TearDown() override { fs::remove_all(dir_); }
 

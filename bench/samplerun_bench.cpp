@@ -1,0 +1,76 @@
+// The whole "open sample" run on an A4 300-dpi scan of 400 grains, as
+// vemo-batch does it: load the TIFF, background, levelling, mask, album,
+// fraction sheet. Arg 0: first run (no side files); arg 1: a repeated run
+// that finds the .color and .mask files.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <filesystem>
+
+#include "album/sample_run.h"
+#include "core/host.h"
+#include "export/fraction_results.h"
+#include "io/file_image_source.h"
+#include "io/qimage_convert.h"
+#include "pipeline/side_files.h"
+#include "support/synthetic_scan.h"
+
+namespace vemo {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The scan is drawn and written once per process.
+const std::string& A4ScanPath() {
+  static const std::string path = [] {
+    const fs::path dir = fs::temp_directory_path() / ("vemo_bench_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string p = (dir / "a4.tif").string();
+    ToQImage(MakeSyntheticScan().image).save(QString::fromStdString(p), "TIFF");
+    return p;
+  }();
+  return path;
+}
+
+void RemoveSideFiles(const std::string& path) {
+  fs::remove(ColorFilePath(path));
+  fs::remove(MaskFilePath(path));
+}
+
+void BM_SampleRun_A4(benchmark::State& state) {
+  const bool side_files_present = state.range(0) != 0;
+  const std::string& scan = A4ScanPath();
+  const std::string xls = scan + ".xls";
+  FileImageSource source;
+  RemoveSideFiles(scan);
+  if (side_files_present) {
+    SampleView view;
+    Album album;
+    TTraces traces;
+    SampleRun({scan}, source, view, album, traces);
+  }
+  std::size_t objects = 0;
+  for (auto _ : state) {
+    if (!side_files_present) {
+      state.PauseTiming();
+      RemoveSideFiles(scan);
+      state.ResumeTiming();
+    }
+    SampleView view;
+    Album album;
+    TTraces traces;
+    const SampleRunReport report = SampleRun({scan}, source, view, album, traces);
+    SaveFractionResults(xls, FractionObjectsOf(album.Thumbs, traces));
+    objects = traces.size();
+    benchmark::DoNotOptimize(report);
+  }
+  state.counters["objects"] = static_cast<double>(objects);
+  RemoveSideFiles(scan);
+  fs::remove(xls);
+}
+BENCHMARK(BM_SampleRun_A4)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+}  // namespace vemo

@@ -1,0 +1,162 @@
+#include "cli/batch.h"
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QString>
+#include <filesystem>
+#include <memory>
+
+#include "album/album_filter.h"
+#include "album/sample_run.h"
+#include "cli/batch_output.h"
+#include "cli/contact_sheet.h"
+#include "core/host.h"
+#include "export/fraction_results.h"
+#include "io/file_image_source.h"
+
+namespace vemo {
+namespace {
+
+// Text rendering needs a QGuiApplication; the offscreen platform needs no
+// display. Made only for the contact sheet, so a plain run starts faster.
+std::unique_ptr<QGuiApplication> MakeGuiApplication() {
+  if (QGuiApplication::instance()) return nullptr;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Without a session, Qt warns that XDG_RUNTIME_DIR is not set; the batch
+  // tool never uses it, so the warning would only alarm the user.
+  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+    const QByteArray dir = QDir::tempPath().toUtf8() + "/vemo-batch-runtime-" +
+                           QByteArray::number(static_cast<qint64>(::getuid()));
+    QDir().mkpath(QString::fromUtf8(dir));
+    QFile::setPermissions(QString::fromUtf8(dir),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", dir);
+  }
+  static int argc = 1;
+  static char name[] = "vemo-batch";
+  static char* argv[] = {name, nullptr};
+  return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+std::vector<BatchFileInfo> FileInfos(const SampleRunReport& report) {
+  std::vector<BatchFileInfo> files;
+  for (const SampleFileReport& f : report.files) {
+    BatchFileInfo info;
+    info.path = f.path;
+    info.background = f.background;
+    info.threshold1 = f.threshold1 ? *f.threshold1 : -1;
+    info.threshold2 = f.threshold2 ? *f.threshold2 : -1;
+    info.mask_from_file = f.mask_from_file;
+    info.first_object = f.first_object;
+    info.objects_added = f.objects_added;
+    files.push_back(info);
+  }
+  return files;
+}
+
+}  // namespace
+
+int RunBatch(const BatchOptions& options, std::FILE* out, ConsoleHost& host) {
+  ScopedHost scoped_host(&host);
+  int exit_code = kExitOk;
+  auto fail = [&](const std::string& message) {
+    ShowErrorMessage(message);
+    exit_code = kExitFailed;
+  };
+
+  std::error_code ec;
+  std::filesystem::create_directories(options.out_dir, ec);
+  if (ec) {
+    fail("Не удалось создать папку \"" + options.out_dir + "\": " + ec.message() + ".");
+    return exit_code;
+  }
+
+  SampleView view;
+  Album album;
+  FileImageSource source;
+  SampleRunOptions run_options;
+  run_options.use_side_files = options.use_side_files;
+  const SampleRunReport report =
+      SampleRun(options.images, source, view, album, Traces, run_options);
+  host.EndProgressLine();
+  // A run that stopped at a file lacks that file's objects and the later
+  // files': shares computed from the rest would look like the sample's
+  // result, so nothing is written.
+  if (!report.completed) {
+    fail("Результаты не записаны: обработка остановлена на файле \"" + report.stopped_at + "\".");
+    return exit_code;
+  }
+
+  if (options.run_filter && !album.Thumbs.IsEmpty()) {
+    SetStatusText("Фильтрация альбома объектов...");
+    FilterAlbum(album, Traces, '.');
+  }
+
+  // Every result is attempted even when an earlier one failed: a full disk
+  // for the picture should not cost the user the table.
+  std::optional<FractionShares> shares;
+  const std::vector<FractionObject> objects = FractionObjectsOf(album.Thumbs, Traces);
+  const std::string xls =
+      OutputPath(options, options.xls_path.empty() ? "fractions.xls" : options.xls_path);
+  try {
+    shares = SaveFractionResults(xls, objects);
+  } catch (const std::exception& e) {
+    fail(e.what());
+  }
+  host.EndProgressLine();
+  if (shares) {
+    const std::string table = FormatFractionTable(*shares, static_cast<int>(objects.size()));
+    std::fputs(table.c_str(), out);
+    std::fflush(out);
+  }
+
+  const std::vector<BatchFileInfo> files = FileInfos(report);
+  try {
+    if (!options.objects_csv_path.empty())
+      WriteTextFile(OutputPath(options, options.objects_csv_path),
+                    ObjectsCsv(files, album, Traces));
+  } catch (const std::exception& e) {
+    fail(e.what());
+  }
+  try {
+    if (!options.json_path.empty())
+      WriteTextFile(OutputPath(options, options.json_path),
+                    RunJson(files, album, Traces, shares ? &*shares : nullptr));
+  } catch (const std::exception& e) {
+    fail(e.what());
+  }
+  if (!options.contact_sheet_path.empty()) {
+    const auto app = MakeGuiApplication();
+    const std::string path = OutputPath(options, options.contact_sheet_path);
+    const QImage sheet = MakeContactSheet(album);
+    if (!sheet.save(QString::fromStdString(path), "PNG"))
+      fail("Не удалось записать файл \"" + path + "\".");
+  }
+  return exit_code;
+}
+
+int RunBatchCommand(const std::vector<std::string>& args) {
+  const ParsedArguments parsed = ParseBatchArguments(args);
+  if (std::holds_alternative<HelpRequest>(parsed)) {
+    std::fputs(BatchUsage().c_str(), stdout);
+    return kExitOk;
+  }
+  if (const auto* error = std::get_if<UsageError>(&parsed)) {
+    std::fprintf(stderr, "vemo-batch: %s\nСправка: vemo-batch --help\n", error->message.c_str());
+    return kExitUsage;
+  }
+  ConsoleHost host(stderr, ::isatty(STDERR_FILENO) != 0);
+  try {
+    return RunBatch(std::get<BatchOptions>(parsed), stdout, host);
+  } catch (const std::exception& e) {
+    host.EndProgressLine();
+    std::fprintf(stderr, "%s\n", e.what());
+    return kExitFailed;
+  }
+}
+
+}  // namespace vemo

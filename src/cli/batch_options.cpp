@@ -1,0 +1,94 @@
+#include "cli/batch_options.h"
+
+#include <filesystem>
+
+namespace vemo {
+namespace {
+
+struct ValueOption {
+  const char* name;
+  std::string BatchOptions::*field;
+};
+
+constexpr ValueOption kValueOptions[] = {
+    {"--xls", &BatchOptions::xls_path},
+    {"--out", &BatchOptions::out_dir},
+    {"--objects", &BatchOptions::objects_csv_path},
+    {"--json", &BatchOptions::json_path},
+    {"--contact-sheet", &BatchOptions::contact_sheet_path},
+};
+
+}  // namespace
+
+std::string BatchUsage() {
+  return "Использование: vemo-batch [параметры] ИЗОБРАЖЕНИЕ...\n"
+         "Обрабатывает снимки образца гречихи (300 dpi) как команда \"Открыть образец...\":\n"
+         "все объекты всех снимков собираются в один альбом, доли семи фракций\n"
+         "записываются в таблицу и выводятся на экран.\n"
+         "\n"
+         "Параметры:\n"
+         "  --xls ФАЙЛ             таблица фракций (по умолчанию fractions.xls в папке --out)\n"
+         "  --out ПАПКА            папка для результатов (по умолчанию текущая);\n"
+         "                         относительные имена файлов отсчитываются от неё\n"
+         "  --objects ФАЙЛ.csv     таблица объектов альбома (UTF-8)\n"
+         "  --json ФАЙЛ            описание прогона для программ\n"
+         "  --contact-sheet ФАЙЛ.png  альбом одной картинкой с подписями\n"
+         "  --filter               перед записью выполнить \"Фильтр\" альбома\n"
+         "  --no-side-files        не читать и не писать файлы .color и .mask\n"
+         "  --help                 эта справка\n"
+         "\n"
+         "Коды завершения: 0 - успешно, 1 - ошибка обработки файла или записи,\n"
+         "2 - неверные параметры.\n";
+}
+
+ParsedArguments ParseBatchArguments(const std::vector<std::string>& args) {
+  BatchOptions options;
+  bool options_ended = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (options_ended || arg.size() < 2 || arg[0] != '-') {
+      options.images.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      options_ended = true;
+      continue;
+    }
+    if (arg == "--help" || arg == "-h") return HelpRequest{};
+    if (arg == "--filter") {
+      options.run_filter = true;
+      continue;
+    }
+    if (arg == "--no-side-files") {
+      options.use_side_files = false;
+      continue;
+    }
+    const std::size_t eq = arg.find('=');
+    const std::string name = arg.substr(0, eq);
+    const ValueOption* match = nullptr;
+    for (const ValueOption& o : kValueOptions) {
+      if (name == o.name) match = &o;
+    }
+    if (!match) return UsageError{"Неизвестный параметр \"" + arg + "\"."};
+    std::string value;
+    if (eq != std::string::npos) {
+      value = arg.substr(eq + 1);
+    } else if (i + 1 < args.size()) {
+      value = args[++i];
+    } else {
+      return UsageError{"Не задано значение параметра " + name + "."};
+    }
+    if (value.empty()) return UsageError{"Пустое значение параметра " + name + "."};
+    options.*(match->field) = value;
+  }
+  if (options.images.empty()) return UsageError{"Не заданы файлы изображений."};
+  return options;
+}
+
+std::string OutputPath(const BatchOptions& options, const std::string& name) {
+  const std::filesystem::path p(name);
+  if (p.is_absolute()) return name;
+  return (std::filesystem::path(options.out_dir) / p).lexically_normal().string();
+}
+
+}  // namespace vemo

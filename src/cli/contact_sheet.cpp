@@ -1,0 +1,115 @@
+#include "cli/contact_sheet.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+
+namespace vemo {
+namespace {
+
+constexpr int kColumns = 8;
+constexpr int kPicturePx = 128;
+constexpr int kCaptionPx = 18;
+constexpr int kGapPx = 6;
+constexpr int kCellWidth = kPicturePx;
+constexpr int kCellHeight = kCaptionPx + kPicturePx + kCaptionPx;
+constexpr int kHeadingPx = 28;
+
+QColor FromPacked(std::int32_t packed) {
+  if (packed < 0) return Qt::black;  // system colours do not occur in captions
+  return QColor(packed & 0xFF, (packed >> 8) & 0xFF, (packed >> 16) & 0xFF);
+}
+
+QFont FontOf(const CaptionLine& line) {
+  QFont font(QString::fromStdString(line.font_name.empty() ? "DejaVu Sans" : line.font_name));
+  font.setPointSize(std::clamp(line.font_size_pt, 6, 12));
+  font.setBold(line.font_style & kFontBold);
+  font.setItalic(line.font_style & kFontItalic);
+  font.setUnderline(line.font_style & kFontUnderline);
+  return font;
+}
+
+void DrawCaption(QPainter& p, const QRect& box, const CaptionLine& line, bool fill_box) {
+  if (line.text.empty()) return;
+  p.setFont(FontOf(line));
+  const QString text = QString::fromStdString(line.text);
+  QRect text_box = fill_box ? box : p.fontMetrics().boundingRect(box, Qt::AlignLeft, text);
+  text_box = text_box.adjusted(-1, 0, 2, 0).intersected(box);
+  if (line.background_color) p.fillRect(text_box, FromPacked(*line.background_color));
+  p.setPen(FromPacked(line.font_color));
+  p.drawText(box, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, text);
+}
+
+// Wraps the picture's BGR rows without a copy; Image24 pads rows as QImage does.
+QImage ViewOf(const Image24& image) {
+  return QImage(image.Data(), image.Width(), image.Height(), image.Stride(), QImage::Format_BGR888);
+}
+
+void DrawItem(QPainter& p, const AlbumItem& item, int x, int y, const QColor& background) {
+  const QRect picture_box(x, y + kCaptionPx, kCellWidth, kPicturePx);
+  p.fillRect(QRect(x, y, kCellWidth, kCellHeight), background);
+  if (!item.picture.IsEmpty()) {
+    const QImage picture = ViewOf(item.picture);
+    // Pictures are only ever shrunk, so that grain sizes stay comparable.
+    QSize size = picture.size();
+    if (size.width() > picture_box.width() || size.height() > picture_box.height())
+      size = size.scaled(picture_box.size(), Qt::KeepAspectRatio);
+    const QRect target(picture_box.x() + (picture_box.width() - size.width()) / 2,
+                       picture_box.y() + (picture_box.height() - size.height()) / 2, size.width(),
+                       size.height());
+    p.drawImage(target, picture);
+  }
+  DrawCaption(p, QRect(x, y, kCellWidth, kCaptionPx), item.top_text, false);
+  DrawCaption(p, QRect(x, y + kCaptionPx, kCellWidth, kCaptionPx), item.info_text, false);
+  DrawCaption(p, QRect(x, y + kCaptionPx + kPicturePx, kCellWidth, kCaptionPx), item.bottom_text,
+              true);
+}
+
+int RowsFor(int count) { return (count + kColumns - 1) / kColumns; }
+
+}  // namespace
+
+QImage MakeContactSheet(const Album& album) {
+  const QColor background = FromPacked(album.settings.background_color);
+  const int album_rows = RowsFor(album.Thumbs.Count());
+  const int filter_rows = RowsFor(album.fThumbs.Count());
+  const int width = kGapPx + kColumns * (kCellWidth + kGapPx);
+  int height = kHeadingPx + std::max(album_rows, 1) * (kCellHeight + kGapPx) + kGapPx;
+  if (filter_rows) height += kHeadingPx + filter_rows * (kCellHeight + kGapPx);
+
+  QImage sheet(width, height, QImage::Format_RGB32);
+  sheet.fill(background);
+  QPainter p(&sheet);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  const QColor ink = background.lightness() > 128 ? Qt::black : Qt::white;
+
+  auto heading = [&](int y, const QString& text) {
+    QFont font("DejaVu Sans");
+    font.setPointSize(11);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(ink);
+    p.drawText(QRect(kGapPx, y, width - 2 * kGapPx, kHeadingPx), Qt::AlignLeft | Qt::AlignVCenter,
+               text);
+  };
+  auto grid = [&](const AlbumView& view, int top) {
+    for (int i = 0; i < view.Count(); ++i) {
+      const int x = kGapPx + (i % kColumns) * (kCellWidth + kGapPx);
+      const int y = top + (i / kColumns) * (kCellHeight + kGapPx);
+      DrawItem(p, view.Item(i), x, y, background);
+    }
+  };
+
+  heading(0, QString::fromUtf8("Альбом: %1").arg(album.Thumbs.Count()));
+  grid(album.Thumbs, kHeadingPx);
+  if (filter_rows) {
+    const int top = kHeadingPx + album_rows * (kCellHeight + kGapPx) + kGapPx;
+    heading(top, QString::fromUtf8("Объекты удалённые фильтром: %1").arg(album.fThumbs.Count()));
+    grid(album.fThumbs, top + kHeadingPx);
+  }
+  return sheet;
+}
+
+}  // namespace vemo

@@ -1,0 +1,194 @@
+#include "cli/batch.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <bit>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "io/qimage_convert.h"
+#include "objects/vemo_trace.h"
+#include "support/synthetic_scan.h"
+
+namespace vemo {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::vector<std::string> SplitCsvLine(const std::string& line) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (char c : line) {
+    if (c == '"') {
+      quoted = !quoted;
+    } else if (c == ',' && !quoted) {
+      fields.emplace_back();
+    } else {
+      fields.back().push_back(c);
+    }
+  }
+  return fields;
+}
+
+double NumberCell(const std::string& xls, std::size_t offset) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, xls.data() + offset + 10, 8);
+  return std::bit_cast<double>(bits);
+}
+
+class BatchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ClearTraces(Traces);
+    dir_ = fs::temp_directory_path() /
+           ("vemo_batch_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    SyntheticScanOptions o;
+    o.width_px = 600;
+    o.height_px = 450;
+    o.grain_count = 8;
+    o.min_thickness_px = 35;
+    o.max_thickness_px = 71;
+    o.seed = 11;
+    scan_ = (dir_ / "scan.png").string();
+    ASSERT_TRUE(ToQImage(MakeSyntheticScan(o).image).save(QString::fromStdString(scan_)));
+  }
+  void TearDown() override {
+    ClearTraces(Traces);
+    fs::remove_all(dir_);
+  }
+
+  int Run(const std::vector<std::string>& args) {
+    const auto parsed = ParseBatchArguments(args);
+    const auto* options = std::get_if<BatchOptions>(&parsed);
+    if (!options) return kExitUsage;
+    std::FILE* out = open_memstream(&out_buf_, &out_size_);
+    std::FILE* err = open_memstream(&err_buf_, &err_size_);
+    int code = 0;
+    {
+      ConsoleHost host(err, false);
+      code = RunBatch(*options, out, host);
+    }
+    std::fclose(out);
+    std::fclose(err);
+    out_ = std::string(out_buf_, out_size_);
+    err_ = std::string(err_buf_, err_size_);
+    std::free(out_buf_);
+    std::free(err_buf_);
+    return code;
+  }
+
+  fs::path dir_;
+  std::string scan_;
+  std::string out_, err_;
+  char* out_buf_ = nullptr;
+  char* err_buf_ = nullptr;
+  std::size_t out_size_ = 0, err_size_ = 0;
+};
+
+TEST_F(BatchTest, WritesTheSheetAndTheObjectTableThatAgree) {
+  const std::string out_dir = (dir_ / "results").string();
+  ASSERT_EQ(Run({scan_, "--out", out_dir, "--objects", "objects.csv", "--json", "run.json"}),
+            kExitOk)
+      << err_;
+  EXPECT_TRUE(err_.empty()) << err_;
+  EXPECT_NE(out_.find("Фракция 6"), std::string::npos);
+
+  const std::string xls = ReadFile(fs::path(out_dir) / "fractions.xls");
+  ASSERT_EQ(xls.size(), 415u);
+  EXPECT_EQ(xls.substr(0, 12), std::string("\x09\x08\x08\x00\x00\x00\x10\x00\x0A\x00\x00\x00", 12));
+  EXPECT_EQ(xls.substr(411), std::string("\x0A\x00\x00\x00", 4));
+  EXPECT_EQ(xls.substr(12, 21),
+            std::string("\x04\x02\x11\x00\x00\x00\x00\x00\x00\x00\x09\x00", 12) +
+                "\xD4\xF0\xE0\xEA\xF6\xE8\xFF\x20\x30");
+
+  // Recompute both share columns from the album rows of the CSV, in the
+  // plain way: float sums, float millimetres, the decimal bounds.
+  std::istringstream csv(ReadFile(fs::path(out_dir) / "objects.csv"));
+  std::string line;
+  std::getline(csv, line);
+  const std::vector<std::string> header = SplitCsvLine(line);
+  std::size_t thickness_col = 0, area_col = 0;
+  for (std::size_t i = 0; i < header.size(); ++i) {
+    if (header[i] == "Толщина расчётная") thickness_col = i;
+    if (header[i] == "Площадь расчётная") area_col = i;
+  }
+  ASSERT_GT(thickness_col, 0u);
+  const double bounds[] = {5.0, 4.5, 4.2, 4.0, 3.8, 3.6, 3.3};
+  float area_sum[7] = {}, count_sum[7] = {}, area_total = 0, count_total = 0;
+  int rows = 0;
+  while (std::getline(csv, line)) {
+    const std::vector<std::string> f = SplitCsvLine(line);
+    ASSERT_EQ(f.size(), header.size());
+    ++rows;
+    if (f[2] != "album") continue;
+    const float thickness = std::strtof(f[thickness_col].c_str(), nullptr);
+    const float area = std::strtof(f[area_col].c_str(), nullptr);
+    const float mm = static_cast<float>(static_cast<float>(25.4L / 300) * thickness);
+    area_total += area;
+    count_total += 1;
+    for (int k = 0; k < 7; ++k) {
+      if (mm > bounds[k]) {
+        area_sum[k] += area;
+        count_sum[k] += 1;
+        break;
+      }
+    }
+  }
+  EXPECT_EQ(rows, static_cast<int>(Traces.size()));
+  EXPECT_GE(rows, 6);
+  for (int k = 0; k < 7; ++k) {
+    SCOPED_TRACE(k);
+    const std::size_t row_start = 12 + k * 39;
+    EXPECT_EQ(NumberCell(xls, row_start + 21),
+              static_cast<double>(static_cast<long double>(area_sum[k]) / area_total));
+    EXPECT_EQ(NumberCell(xls, 12 + 7 * 39 + k * 18),
+              static_cast<double>(static_cast<long double>(count_sum[k]) / count_total));
+  }
+  EXPECT_TRUE(fs::exists(fs::path(out_dir) / "run.json"));
+  EXPECT_TRUE(fs::exists(scan_ + ".mask"));
+}
+
+TEST_F(BatchTest, FailedFileGivesExitOneAndNoResults) {
+  const std::string text = (dir_ / "notes.txt").string();
+  std::ofstream(text) << "not an image";
+  const std::string out_dir = (dir_ / "results").string();
+  EXPECT_EQ(Run({scan_, text, "--out", out_dir}), kExitFailed);
+  EXPECT_NE(err_.find("Неподдерживаемый формат файла."), std::string::npos) << err_;
+  EXPECT_FALSE(fs::exists(fs::path(out_dir) / "fractions.xls"));
+  EXPECT_TRUE(out_.empty());
+}
+
+TEST_F(BatchTest, ExitCodes) {
+  EXPECT_EQ(RunBatchCommand({}), kExitUsage);
+  EXPECT_EQ(RunBatchCommand({"--bogus", scan_}), kExitUsage);
+  EXPECT_EQ(RunBatchCommand({(dir_ / "missing.png").string(), "--out", dir_.string()}),
+            kExitFailed);
+}
+
+TEST_F(BatchTest, NoSideFilesFilterAndContactSheet) {
+  ASSERT_EQ(Run({scan_, "--no-side-files", "--filter", "--out", dir_.string(), "--contact-sheet",
+                 "sheet.png"}),
+            kExitOk)
+      << err_;
+  EXPECT_FALSE(fs::exists(scan_ + ".color"));
+  EXPECT_FALSE(fs::exists(scan_ + ".mask"));
+  const QImage sheet(QString::fromStdString((dir_ / "sheet.png").string()));
+  EXPECT_FALSE(sheet.isNull());
+  EXPECT_GT(sheet.width(), 100);
+}
+
+}  // namespace
+}  // namespace vemo
