@@ -75,13 +75,16 @@ int RunBatch(const BatchOptions& options, std::FILE* out, ConsoleHost& host) {
     return exit_code;
   }
 
+  // The run's own object list: nothing of an earlier run in the same process
+  // (tests) can leak into it.
+  TTraces traces;
   SampleView view;
   Album album;
   FileImageSource source;
   SampleRunOptions run_options;
   run_options.use_side_files = options.use_side_files;
   const SampleRunReport report =
-      SampleRun(options.images, source, view, album, Traces, run_options);
+      SampleRun(options.images, source, view, album, traces, run_options);
   host.EndProgressLine();
   // A run that stopped at a file lacks that file's objects and the later
   // files': shares computed from the rest would look like the sample's
@@ -93,13 +96,13 @@ int RunBatch(const BatchOptions& options, std::FILE* out, ConsoleHost& host) {
 
   if (options.run_filter && !album.Thumbs.IsEmpty()) {
     SetStatusText("Фильтрация альбома объектов...");
-    FilterAlbum(album, Traces, '.');
+    FilterAlbum(album, traces, '.');
   }
 
   // Every result is attempted even when an earlier one failed: a full disk
   // for the picture should not cost the user the table.
   std::optional<FractionShares> shares;
-  const std::vector<FractionObject> objects = FractionObjectsOf(album.Thumbs, Traces);
+  const std::vector<FractionObject> objects = FractionObjectsOf(album.Thumbs, traces);
   const std::string xls =
       OutputPath(options, options.xls_path.empty() ? "fractions.xls" : options.xls_path);
   try {
@@ -118,14 +121,14 @@ int RunBatch(const BatchOptions& options, std::FILE* out, ConsoleHost& host) {
   try {
     if (!options.objects_csv_path.empty())
       WriteTextFile(OutputPath(options, options.objects_csv_path),
-                    ObjectsCsv(files, album, Traces));
+                    ObjectsCsv(files, album, traces));
   } catch (const std::exception& e) {
     fail(e.what());
   }
   try {
     if (!options.json_path.empty())
       WriteTextFile(OutputPath(options, options.json_path),
-                    RunJson(files, album, Traces, shares ? &*shares : nullptr));
+                    RunJson(files, album, traces, shares ? &*shares : nullptr));
   } catch (const std::exception& e) {
     fail(e.what());
   }

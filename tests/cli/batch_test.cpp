@@ -12,7 +12,6 @@
 #include <sstream>
 
 #include "io/qimage_convert.h"
-#include "objects/vemo_trace.h"
 #include "support/synthetic_scan.h"
 
 namespace vemo {
@@ -49,7 +48,6 @@ double NumberCell(const std::string& xls, std::size_t offset) {
 class BatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ClearTraces(Traces);
     dir_ = fs::temp_directory_path() /
            ("vemo_batch_" + std::to_string(::getpid()) + "_" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -65,10 +63,7 @@ class BatchTest : public ::testing::Test {
     scan_ = (dir_ / "scan.png").string();
     ASSERT_TRUE(ToQImage(MakeSyntheticScan(o).image).save(QString::fromStdString(scan_)));
   }
-  void TearDown() override {
-    ClearTraces(Traces);
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { fs::remove_all(dir_); }
 
   int Run(const std::vector<std::string>& args) {
     const auto parsed = ParseBatchArguments(args);
@@ -147,8 +142,10 @@ TEST_F(BatchTest, WritesTheSheetAndTheObjectTableThatAgree) {
       }
     }
   }
-  EXPECT_EQ(rows, static_cast<int>(Traces.size()));
   EXPECT_GE(rows, 6);
+  EXPECT_NE(out_.find("Всего объектов в альбоме: " + std::to_string(static_cast<int>(count_total))),
+            std::string::npos)
+      << out_;
   for (int k = 0; k < 7; ++k) {
     SCOPED_TRACE(k);
     const std::size_t row_start = 12 + k * 39;
