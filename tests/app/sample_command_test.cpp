@@ -1,0 +1,216 @@
+#include <QAction>
+#include <QFile>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
+
+#include "app/album/album_model.h"
+#include "app/album/album_page.h"
+#include "app/album/thumbs_view.h"
+#include "app/controllers/album_controller.h"
+#include "app/controllers/sample_controller.h"
+#include "app/view/image_view.h"
+#include "app/widgets/info_panel.h"
+#include "export/fraction_results.h"
+#include "pipeline/side_files.h"
+#include "window_harness.h"
+
+using namespace vemo;
+using namespace vemo::testing;
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  file.open(QIODevice::ReadOnly);
+  return file.readAll();
+}
+
+}  // namespace
+
+class SampleCommandTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase();
+  void cancelledDialogChangesNothing();
+  void twoFilesFillTheAlbum();
+  void filterRestoreAndDeleteOnTheWindowsAlbum();
+  void selectionShowsThePreviewAndPropertiesFillTheMemo();
+  void resultsAreTheBatchToolsBytes();
+  void stopsAtAFileThatFailsTheCheck();
+
+ private:
+  void RunSample(WindowHarness& h);
+  QTemporaryDir dir_;
+  QString a_, b_;
+};
+
+void SampleCommandTest::initTestCase() {
+  a_ = WriteScan(dir_, "a.png", 3, 6);
+  b_ = WriteScan(dir_, "b.png", 4, 5);
+}
+
+void SampleCommandTest::RunSample(WindowHarness& h) {
+  h.dialogs->open_files = {a_, b_};
+  h.window->commands().dxBarLargeButton1->trigger();
+  h.Idle();
+}
+
+void SampleCommandTest::cancelledDialogChangesNothing() {
+  WindowHarness h;
+  h.window->album().Thumbs.Append(AlbumItem{});
+  h.dialogs->open_files = {};
+  h.window->commands().dxBarLargeButton1->trigger();
+  QCOMPARE(h.window->album().Thumbs.Count(), 1);
+  QVERIFY(h.messages.empty());
+}
+
+void SampleCommandTest::twoFilesFillTheAlbum() {
+  WindowHarness h;
+  RunSample(h);
+  QVERIFY2(h.messages.empty(), h.messages.empty() ? "" : qPrintable(h.messages[0].text));
+  const Album& album = h.window->album();
+  const int total = static_cast<int>(Traces.size());
+  QVERIFY(total > 0);
+  QCOMPARE(album.Thumbs.Count() + album.fThumbs.Count(), total);
+  AlbumPage* page = h.window->albumPage();
+  QCOMPARE(page->model(AlbumViewId::kThumbs)->rowCount(), album.Thumbs.Count());
+  QCOMPARE(page->thumbsInfo()->text(), "Всего объектов: " + QString::number(total));
+  QCOMPARE(page->filterInfo()->text(), QString("Объекты удалённые фильтром"));
+  QCOMPARE(page->previewInfo()->text(), QString("Просмотр выбранного объекта"));
+  QCOMPARE(h.window->pages()->currentIndex(), kAlbumPage);
+  // The main view shows the last file with its objects outlined.
+  QCOMPARE(QString::fromStdString(h.window->sampleView().current_file_name), b_);
+  QVERIFY(h.window->mainImage()->hasImage());
+  QVERIFY(h.window->mainImage()->hasSelectionOutline());
+  QCOMPARE(h.window->mainImageInfo()->text(), "Из файла \"" + b_ + "\"");
+  for (const QString& f : {a_, b_}) {
+    QVERIFY(SideFileExists(ColorFilePath(f.toStdString())));
+    QVERIFY(SideFileExists(MaskFilePath(f.toStdString())));
+  }
+  QVERIFY(!h.window->IsBusy());
+  QVERIFY(h.window->commands().BtnThumbsFilter->isEnabled());
+  QCOMPARE(h.window->statusText(), QString());
+}
+
+void SampleCommandTest::filterRestoreAndDeleteOnTheWindowsAlbum() {
+  WindowHarness h;
+  RunSample(h);
+  const Album& album = h.window->album();
+  AlbumPage* page = h.window->albumPage();
+  const int total = static_cast<int>(Traces.size());
+
+  h.window->commands().BtnThumbsFilter->trigger();
+  h.Idle();
+  QCOMPARE(album.Thumbs.Count() + album.fThumbs.Count(), total);
+  QCOMPARE(page->thumbsInfo()->text(), "Всего объектов: " + QString::number(total));
+  QVERIFY(page->filterInfo()->text().startsWith(
+      "Объектов удалённых фильтром: " + QString::number(album.fThumbs.Count()) + " ("));
+  QCOMPARE(page->model(AlbumViewId::kFilter)->rowCount(), album.fThumbs.Count());
+  QCOMPARE(h.window->commands().BtnRestoreAlbum->isEnabled(), album.fThumbs.Count() > 0);
+
+  h.window->albumController().RestoreAlbum();
+  h.Idle();
+  QCOMPARE(album.fThumbs.Count(), 0);
+  QCOMPARE(album.Thumbs.Count(), total);
+  QCOMPARE(page->model(AlbumViewId::kThumbs)->rowCount(), total);
+  QVERIFY(!h.window->commands().BtnRestoreAlbum->isEnabled());
+
+  // Delete on the selected item: one object less, numbers stay dense.
+  page->thumbs()->setCurrentIndex(page->model(AlbumViewId::kThumbs)->index(0, 0));
+  QCOMPARE(album.Thumbs.Selected(), 0);
+  emit page->thumbs()->deletePressed();
+  QCOMPARE(static_cast<int>(Traces.size()), total - 1);
+  QCOMPARE(album.Thumbs.Count(), total - 1);
+  QCOMPARE(page->model(AlbumViewId::kThumbs)->rowCount(), total - 1);
+  std::vector<int> ids;
+  for (const AlbumItem& item : album.Thumbs.Items()) ids.push_back(item.identifier);
+  std::sort(ids.begin(), ids.end());
+  for (int i = 0; i < total - 1; ++i) QCOMPARE(ids[i], i);
+  QCOMPARE(page->thumbsInfo()->text(), "Всего объектов: " + QString::number(total - 1));
+
+  // "Удалить всё".
+  h.window->commands().BtnThumbsDel->trigger();
+  h.Idle();
+  QVERIFY(Traces.empty());
+  QCOMPARE(page->model(AlbumViewId::kThumbs)->rowCount(), 0);
+  QCOMPARE(page->thumbsInfo()->text(), QString("Объекты изображения, заданные маской"));
+  QCOMPARE(page->statInfo()->text(), QString("Цветовые характеристики выбранного объекта"));
+  QVERIFY(!h.window->commands().BtnThumbsDel->isEnabled());
+}
+
+void SampleCommandTest::selectionShowsThePreviewAndPropertiesFillTheMemo() {
+  WindowHarness h;
+  RunSample(h);
+  AlbumPage* page = h.window->albumPage();
+  const Album& album = h.window->album();
+  QVERIFY(album.Thumbs.Count() > 1);
+  page->thumbs()->setCurrentIndex(page->model(AlbumViewId::kThumbs)->index(1, 0));
+  QVERIFY(page->preview()->hasImage());
+  QCOMPARE(page->previewInfo()->text(),
+           "Просмотр объекта " + QString::number(album.Thumbs.Item(1).identifier + 1));
+  h.window->albumController().DoubleClickItem(AlbumViewId::kThumbs, 1);
+  QCOMPARE(page->statInfo()->text(),
+           "Параметры объекта " + QString::number(album.Thumbs.Item(1).identifier + 1));
+  const QStringList lines = page->infoMemo()->toPlainText().split('\n');
+  QCOMPARE(lines.size(), kPropertiesReportLines);
+  QCOMPARE(lines[0], "Объект " + QString::number(album.Thumbs.Item(1).identifier + 1));
+  // A double click on an item that is not the selected one does nothing.
+  page->infoMemo()->clear();
+  h.window->albumController().DoubleClickItem(AlbumViewId::kThumbs, 0);
+  QVERIFY(page->infoMemo()->toPlainText().isEmpty());
+
+  // "Размер" 10 and 500 give cells of 10 x 30 and 500 x 520.
+  h.window->albumController().SetThumbSize(10);
+  QCOMPARE(page->model(AlbumViewId::kThumbs)->cellSize(), QSize(10, 30));
+  h.window->albumController().SetThumbSize(500);
+  QCOMPARE(page->model(AlbumViewId::kFilter)->cellSize(), QSize(500, 520));
+}
+
+void SampleCommandTest::resultsAreTheBatchToolsBytes() {
+  WindowHarness h;
+  RunSample(h);
+  const QString ours = QDir(dir_.path()).filePath("window.xls");
+  const QString batch = QDir(dir_.path()).filePath("batch.xls");
+  h.dialogs->results_file = ours;
+  h.window->commands().dxBarLargeButton3->trigger();
+  QVERIFY(h.messages.empty());
+  SaveFractionResults(batch.toStdString(), FractionObjectsOf(h.window->album().Thumbs, Traces));
+  QCOMPARE(ReadAll(ours).size(), 415);
+  QCOMPARE(ReadAll(ours), ReadAll(batch));
+  QCOMPARE(h.dialogs->opened_documents, QStringList{ours});
+
+  // An empty album writes nothing, says why and opens nothing.
+  h.window->albumController().DeleteAlbum();
+  const QString empty = QDir(dir_.path()).filePath("empty.xls");
+  h.dialogs->results_file = empty;
+  h.window->commands().dxBarLargeButton3->trigger();
+  QVERIFY(!QFile::exists(empty));
+  QCOMPARE(h.messages.size(), size_t{1});
+  QCOMPARE(h.messages[0].text, QString(kEmptyAlbumMessage));
+  QCOMPARE(h.dialogs->opened_documents.size(), 1);
+}
+
+void SampleCommandTest::stopsAtAFileThatFailsTheCheck() {
+  WindowHarness h;
+  const QString bad = QDir(dir_.path()).filePath("notes.avi");
+  QFile file(bad);
+  file.open(QIODevice::WriteOnly);
+  file.write("RIFF");
+  file.close();
+  h.dialogs->open_files = {a_, bad, b_};
+  h.window->commands().dxBarLargeButton1->trigger();
+  h.Idle();
+  QCOMPARE(h.messages.size(), size_t{1});
+  QCOMPARE(h.messages[0].text, QString("Неподдерживаемый формат файла."));
+  QCOMPARE(h.messages[0].caption, QString("Проверка формата"));
+  // The first file's objects stay; the panel texts of the end are not set.
+  QVERIFY(!Traces.empty());
+  QCOMPARE(h.window->albumPage()->thumbsInfo()->text(),
+           QString("Объекты изображения, заданные маской"));
+  QVERIFY(!h.window->IsBusy());
+  QVERIFY(h.window->commands().BtnOpen->isEnabled());
+}
+
+QTEST_MAIN(SampleCommandTest)
+#include "sample_command_test.moc"
