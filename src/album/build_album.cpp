@@ -114,6 +114,7 @@ int BuildAlbum(const SampleView& view, TTraces& traces, Album& album, std::int32
   std::size_t k = first_new;
   try {
     ColorQuantizer quantizer(view.image, palette_size);
+    const LevelTable brighten = GammaTable(kThumbGamma);
     TColorEnum colours;
     for (; k < new_length; ++k) {
       TTraceInfo& object = traces[k];
@@ -127,7 +128,7 @@ int BuildAlbum(const SampleView& view, TTraces& traces, Album& album, std::int32
       AlbumItem item;
       item.picture =
           TurnUpright(CutOutObject(view.image, box, object, background), object, background);
-      CorrectGamma(item.picture, kThumbGamma);
+      ApplyLevelTable(item.picture, brighten);
       item.identifier = static_cast<std::int32_t>(k);
       album.Thumbs.Select(album.Thumbs.Append(std::move(item)));
 

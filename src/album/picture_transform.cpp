@@ -123,18 +123,24 @@ void FlipUpsideDown(Image24& picture) {
   }
 }
 
-void CorrectGamma(Image24& picture, double gamma) {
+LevelTable GammaTable(double gamma) {
   assert(gamma > 0);
-  std::array<std::uint8_t, 256> table{};
+  LevelTable table{};
   const long double exponent = 1.0L / gamma;
   for (int v = 0; v < 256; ++v) {
     const long double out = 255.0L * std::pow(v / 255.0L, exponent);
     table[static_cast<std::size_t>(v)] =
         static_cast<std::uint8_t>(std::clamp(std::nearbyint(out), 0.0L, 255.0L));
   }
+  return table;
+}
+
+void ApplyLevelTable(Image24& picture, const LevelTable& table) {
   for (int y = 0; y < picture.Height(); ++y) {
     for (std::uint8_t& byte : picture.Row(y)) byte = table[byte];
   }
 }
+
+void CorrectGamma(Image24& picture, double gamma) { ApplyLevelTable(picture, GammaTable(gamma)); }
 
 }  // namespace vemo

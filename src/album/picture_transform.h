@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 #include "core/image24.h"
 
 namespace vemo {
@@ -15,6 +18,16 @@ Image24 RotateBicubic(const Image24& picture, float angle_deg, Bgr background);
 
 /// Reverses the row order of `picture` (upside down, not mirrored).
 void FlipUpsideDown(Image24& picture);
+
+/// A level table: entry v is what level v of every channel becomes.
+using LevelTable = std::array<std::uint8_t, 256>;
+
+/// The table of `CorrectGamma`: v -> round(255 * (v / 255)^(1 / gamma)),
+/// limited to 0..255. Requires gamma > 0.
+LevelTable GammaTable(double gamma);
+
+/// Replaces every channel value v of `picture` by table[v].
+void ApplyLevelTable(Image24& picture, const LevelTable& table);
 
 /// Gamma correction on all three channels: every value v becomes
 /// round(255 * (v / 255)^(1 / gamma)), limited to 0..255; gamma > 1 brightens.
