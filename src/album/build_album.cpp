@@ -111,12 +111,12 @@ int BuildAlbum(const SampleView& view, TTraces& traces, Album& album, std::int32
   if (added == 0) return 0;
 
   const long double step = 100.0L / static_cast<long double>(new_length);
-  std::size_t k = first_new;
+  std::size_t with_item = first_new;  // records below this index have their album item
   try {
     ColorQuantizer quantizer(view.image, palette_size);
     const LevelTable brighten = GammaTable(kThumbGamma);
     TColorEnum colours;
-    for (; k < new_length; ++k) {
+    for (std::size_t k = first_new; k < new_length; ++k) {
       TTraceInfo& object = traces[k];
       SelectionMask box = SelectObjectInterior(object, view.mask);
       colours.ClearColors();
@@ -131,13 +131,15 @@ int BuildAlbum(const SampleView& view, TTraces& traces, Album& album, std::int32
       ApplyLevelTable(item.picture, brighten);
       item.identifier = static_cast<std::int32_t>(k);
       album.Thumbs.Select(album.Thumbs.Append(std::move(item)));
+      with_item = k + 1;
 
       SetStatusText(kFoundObjects + std::to_string(album.Thumbs.Count()));
       ReportProgress(static_cast<int>(std::trunc(static_cast<long double>(k) * step)));
     }
   } catch (...) {
-    // Records k.. have no album item: drop them so the album stays whole.
-    traces.resize(k);
+    // The records without an album item would be unreachable (no view
+    // shows them, so they could not even be deleted): drop them.
+    traces.resize(with_item);
     throw;
   }
 

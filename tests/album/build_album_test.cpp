@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "album/album_filter.h"
 #include "album_fixtures.h"
 #include "pipeline/mask_passes.h"
@@ -147,6 +149,34 @@ TEST_F(BuildAlbumTest, EmptyMaskOrNoObjectLeavesTheAlbumAlone) {
   EXPECT_EQ(host.statuses.back(), "Найдено объектов: 0");
   EXPECT_EQ(album.Thumbs.Count(), n);
   EXPECT_EQ(traces.size(), static_cast<std::size_t>(n));
+}
+
+// A host whose status line fails at a given text, as a front end that
+// cancels the command would.
+class FailingHost : public RecordingHost {
+ public:
+  explicit FailingHost(std::string fail_at) : fail_at_(std::move(fail_at)) {}
+  void Status(const std::string& text) override {
+    RecordingHost::Status(text);
+    if (text == fail_at_) throw std::runtime_error("cancelled");
+  }
+
+ private:
+  std::string fail_at_;
+};
+
+TEST(BuildAlbum, AFailureMidwayKeepsEveryObjectInTheAlbum) {
+  const SampleView view = ScanView(8, 4);
+  TTraces traces;
+  Album album;
+  FailingHost host("Найдено объектов: 3");
+  ScopedHost scoped(&host);
+  EXPECT_THROW(BuildAlbum(view, traces, album), std::runtime_error);
+  // Three pictures were made before the failure; the records of the objects
+  // that got no picture are gone again.
+  EXPECT_EQ(album.Thumbs.Count(), 3);
+  EXPECT_EQ(traces.size(), 3u);
+  EXPECT_EQ(view.mask, ScanView(8, 4).mask);
 }
 
 }  // namespace
