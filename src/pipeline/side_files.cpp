@@ -310,8 +310,7 @@ MaskFileResult ReadMaskFile(const std::filesystem::path& path, int expected_widt
   return ParseMask(in, expected_width_px, expected_height_px, name);
 }
 
-void WriteMaskFile(const std::filesystem::path& path, const SelectionMask& mask,
-                   bool selection_active) {
+std::vector<std::uint8_t> EncodeMaskFile(const SelectionMask& mask, bool selection_active) {
   const int width = mask.Width();
   const int height = mask.Height();
   const std::size_t row_bytes = (static_cast<std::size_t>(width) + 31) / 32 * 4;
@@ -340,7 +339,12 @@ void WriteMaskFile(const std::filesystem::path& path, const SelectionMask& mask,
       out[start + static_cast<std::size_t>(i)] = kReversedBits[byte];
     }
   }
-  WriteWhole(path, out);
+  return out;
+}
+
+void WriteMaskFile(const std::filesystem::path& path, const SelectionMask& mask,
+                   bool selection_active) {
+  WriteWhole(path, EncodeMaskFile(mask, selection_active));
 }
 
 }  // namespace vemo

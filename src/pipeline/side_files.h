@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/image24.h"
 #include "core/selection_mask.h"
@@ -98,5 +99,8 @@ MaskFileResult ParseMaskFile(std::span<const std::uint8_t> bytes, int expected_w
 /// leftmost pixel.
 void WriteMaskFile(const std::filesystem::path& path, const SelectionMask& mask,
                    bool selection_active);
+
+/// The bytes `WriteMaskFile` writes.
+std::vector<std::uint8_t> EncodeMaskFile(const SelectionMask& mask, bool selection_active);
 
 }  // namespace vemo
