@@ -14,7 +14,9 @@ namespace vemo {
 enum FontStyle : std::uint8_t { kFontBold = 1, kFontItalic = 2, kFontUnderline = 4 };
 
 /// One text line of an album item: the caption, its font and its colours.
-/// Colours are packed (red + 256 * green + 65536 * blue).
+/// Colours are packed (red + 256 * green + 65536 * blue); a negative value
+/// names a system colour and is drawn as `UnpackColor` resolves it (a
+/// one-colour object's summary colours are such values).
 struct CaptionLine {
   std::string text;
   std::string font_name;
