@@ -163,29 +163,23 @@ class NeuQuantNetwork {
   // Returns the neuron nearest to the sample after the bias, and trains the
   // frequencies: each decays by beta and the truly nearest one gains beta.
   int Contest(std::int32_t b, std::int32_t g, std::int32_t r) {
-    // Split in passes so that the compiler can vectorise the arithmetic.
+    // Plain passes over arrays, so that the compiler vectorises them: the
+    // distances and both minima first, then the first neuron at each minimum.
+    std::int32_t nearest_dist = INT32_MAX, winner_dist = INT32_MAX;
     for (int i = 0; i < n_; ++i) {
       const std::int32_t d = std::abs(b_[i] - b) + std::abs(g_[i] - g) + std::abs(r_[i] - r);
+      const std::int32_t biased = d - (bias_[i] >> (kFracShift - kPosShift));
       dist_[i] = d;
-      biased_[i] = d - (bias_[i] >> (kFracShift - kPosShift));
+      biased_[i] = biased;
+      nearest_dist = std::min(nearest_dist, d);
+      winner_dist = std::min(winner_dist, biased);
       const std::int32_t decay = freq_[i] >> kBetaShift;
       freq_[i] -= decay;
       bias_[i] += decay << kGammaShift;
     }
-    // The first smallest of each; best values live in registers so that
-    // the loop is not chained through memory.
     int nearest = 0, winner = 0;
-    std::int32_t nearest_dist = dist_[0], winner_dist = biased_[0];
-    for (int i = 1; i < n_; ++i) {
-      if (dist_[i] < nearest_dist) {
-        nearest_dist = dist_[i];
-        nearest = i;
-      }
-      if (biased_[i] < winner_dist) {
-        winner_dist = biased_[i];
-        winner = i;
-      }
-    }
+    while (dist_[nearest] != nearest_dist) ++nearest;
+    while (biased_[winner] != winner_dist) ++winner;
     freq_[nearest] += kOne >> kBetaShift;
     bias_[nearest] -= (kOne >> kBetaShift) << kGammaShift;
     return winner;
