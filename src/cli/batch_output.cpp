@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
+#include <string_view>
 
 #include "core/cp1251.h"
 #include "export/byte_stream.h"
@@ -119,6 +121,24 @@ std::vector<std::string> FilesOf(const std::vector<BatchFileInfo>& files, std::s
   return names;
 }
 
+// Appends "," and the field. (Built by appending: GCC 12 warns falsely about
+// the "," + std::string form.)
+void AddField(std::string& out, std::string_view text) {
+  out.push_back(',');
+  out.append(text);
+}
+
+// "[a, b, c]".
+std::string IntList(std::initializer_list<long long> values) {
+  std::string out = "[";
+  for (const long long v : values) {
+    if (out.size() > 1) out += ", ";
+    out += std::to_string(v);
+  }
+  out += "]";
+  return out;
+}
+
 std::string CsvField(const std::string& text) {
   if (text.find_first_of(",\"\n\r") == std::string::npos) return text;
   std::string out = "\"";
@@ -222,7 +242,7 @@ std::string FormatFractionTable(const FractionShares& shares, int object_count) 
 std::string ObjectsCsv(const std::vector<BatchFileInfo>& files, const Album& album,
                        const TTraces& traces) {
   std::string out = "file,number,view,left,top,right,bottom,centroid_x,centroid_y";
-  for (const ShapeSlot& slot : kShapeSlots) out += "," + CsvField(slot.name);
+  for (const ShapeSlot& slot : kShapeSlots) AddField(out, CsvField(slot.name));
   for (const char* name : kColorItemNames) out += std::string(",color ") + name;
   out += ",pixel_total";
   for (const char* channel : kChannelNames) {
@@ -235,17 +255,20 @@ std::string ObjectsCsv(const std::vector<BatchFileInfo>& files, const Album& alb
   const std::vector<std::string> names = FilesOf(files, traces.size());
   for (std::size_t i = 0; i < traces.size(); ++i) {
     const TTraceInfo& t = traces[i];
-    out += CsvField(names[i]) + "," + std::to_string(i + 1) + "," + views[i];
+    out += CsvField(names[i]);
+    AddField(out, std::to_string(i + 1));
+    AddField(out, views[i]);
     for (std::int32_t v : {t.Bounds.Left, t.Bounds.Top, t.Bounds.Right, t.Bounds.Bottom})
-      out += "," + std::to_string(v);
-    out += "," + FloatText(t.CentroidX) + "," + FloatText(t.CentroidY);
-    for (const TvmShapeFeature& f : t.Features) out += "," + FloatText(f.Value);
-    for (int c = 0; c < 10; ++c) out += "," + std::to_string(PackedColorOf(t.ColorStat, c));
-    out += "," + std::to_string(t.ColorStat.PixelTotal);
+      AddField(out, std::to_string(v));
+    AddField(out, FloatText(t.CentroidX));
+    AddField(out, FloatText(t.CentroidY));
+    for (const TvmShapeFeature& f : t.Features) AddField(out, FloatText(f.Value));
+    for (int c = 0; c < 10; ++c) AddField(out, std::to_string(PackedColorOf(t.ColorStat, c)));
+    AddField(out, std::to_string(t.ColorStat.PixelTotal));
     for (int ch = 0; ch < 4; ++ch) {
-      for (int s = 0; s < 17; ++s) out += "," + ChannelStatText(ChannelOf(t, ch), s);
+      for (int s = 0; s < 17; ++s) AddField(out, ChannelStatText(ChannelOf(t, ch), s));
     }
-    for (std::int32_t v : CountersOf(t)) out += "," + std::to_string(v);
+    for (std::int32_t v : CountersOf(t)) AddField(out, std::to_string(v));
     out += "\n";
   }
   return out;
@@ -257,9 +280,9 @@ std::string RunJson(const std::vector<BatchFileInfo>& files, const Album& album,
   for (std::size_t i = 0; i < files.size(); ++i) {
     const BatchFileInfo& f = files[i];
     out += i ? ",\n    " : "\n    ";
-    out += "{\"path\": " + JsonString(f.path) + ", \"background\": [" +
-           std::to_string(f.background.r) + ", " + std::to_string(f.background.g) + ", " +
-           std::to_string(f.background.b) + "], \"thresholds\": ";
+    out += "{\"path\": " + JsonString(f.path) + ", \"background\": ";
+    out += IntList({f.background.r, f.background.g, f.background.b});
+    out += ", \"thresholds\": ";
     out += f.mask_from_file
                ? std::string("null")
                : "[" + std::to_string(f.threshold1) + ", " + std::to_string(f.threshold2) + "]";
@@ -273,16 +296,13 @@ std::string RunJson(const std::vector<BatchFileInfo>& files, const Album& album,
   out += "  \"objects\": [";
   for (std::size_t i = 0; i < traces.size(); ++i) {
     const TTraceInfo& t = traces[i];
-    auto point = [](const TvmContourPoint& p) {
-      return "[" + std::to_string(p.X) + ", " + std::to_string(p.Y) + ", " +
-             std::to_string(p.Index) + "]";
-    };
+    auto point = [](const TvmContourPoint& p) { return IntList({p.X, p.Y, p.Index}); };
     auto float_number = [](const TvmShapeFeature& f) { return JsonNumber(FloatText(f.Value)); };
     out += i ? ",\n    {" : "\n    {";
     out += "\"index\": " + std::to_string(i) + ", \"file\": " + JsonString(names[i]) +
            ", \"view\": " + JsonString(views[i]);
-    out += ", \"bounds\": [" + std::to_string(t.Bounds.Left) + ", " + std::to_string(t.Bounds.Top) +
-           ", " + std::to_string(t.Bounds.Right) + ", " + std::to_string(t.Bounds.Bottom) + "]";
+    out +=
+        ", \"bounds\": " + IntList({t.Bounds.Left, t.Bounds.Top, t.Bounds.Right, t.Bounds.Bottom});
     out += ", \"centroid\": [" + JsonNumber(FloatText(t.CentroidX)) + ", " +
            JsonNumber(FloatText(t.CentroidY)) + "]";
     out += ", \"chord\": [" + point(t.ChordStart) + ", " + point(t.ChordEnd) + "]";
