@@ -22,16 +22,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The scan is drawn and written once per process.
-const std::string& A4ScanPath() {
-  static const std::string path = [] {
-    const fs::path dir = fs::temp_directory_path() / ("vemo_bench_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    const std::string p = (dir / "a4.tif").string();
-    ToQImage(MakeSyntheticScan().image).save(QString::fromStdString(p), "TIFF");
-    return p;
-  }();
-  return path;
+// Draws the A4 scan and writes it as an uncompressed TIFF, as a flatbed
+// scanner would; the caller removes the folder.
+std::string WriteA4Scan(const fs::path& dir) {
+  fs::create_directories(dir);
+  const std::string p = (dir / "a4.tif").string();
+  ToQImage(MakeSyntheticScan().image).save(QString::fromStdString(p), "TIFF");
+  return p;
 }
 
 void RemoveSideFiles(const std::string& path) {
@@ -41,7 +38,8 @@ void RemoveSideFiles(const std::string& path) {
 
 void BM_SampleRun_A4(benchmark::State& state) {
   const bool side_files_present = state.range(0) != 0;
-  const std::string& scan = A4ScanPath();
+  const fs::path dir = fs::temp_directory_path() / ("vemo_bench_" + std::to_string(::getpid()));
+  const std::string scan = WriteA4Scan(dir);
   const std::string xls = scan + ".xls";
   FileImageSource source;
   RemoveSideFiles(scan);
@@ -67,8 +65,7 @@ void BM_SampleRun_A4(benchmark::State& state) {
     benchmark::DoNotOptimize(report);
   }
   state.counters["objects"] = static_cast<double>(objects);
-  RemoveSideFiles(scan);
-  fs::remove(xls);
+  fs::remove_all(dir);
 }
 BENCHMARK(BM_SampleRun_A4)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
