@@ -354,9 +354,13 @@ ImageHeaderInfo ReadImageHeader(std::span<const std::uint8_t> bytes) {
 
 ImageHeaderInfo ReadImageHeaderFile(const std::string& path_utf8) {
   const std::filesystem::path path(std::u8string(path_utf8.begin(), path_utf8.end()));
-  std::ifstream in(path, std::ios::binary);
+  // Regular files only: opening a pipe or a device could block or never end.
   std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    return Fail(ImageFileFormat::kUnknown, HeaderError::kUnreadable);
+  }
   const std::uintmax_t file_size = std::filesystem::file_size(path, ec);
+  std::ifstream in(path, std::ios::binary);
   if (!in || ec) return Fail(ImageFileFormat::kUnknown, HeaderError::kUnreadable);
 
   // Most headers sit in the first kilobytes; read more only when needed.

@@ -43,8 +43,10 @@ Image24 LoadImage24(const std::string& path_utf8) {
   }
 
   // Our own header reading knows the size before Qt's decoder starts, even
-  // where Qt learns it only while decoding.
+  // where Qt learns it only while decoding; and what it cannot open (a
+  // missing file, a folder, a pipe) Qt will not read either.
   const ImageHeaderInfo header = ReadImageHeaderFile(path_utf8);
+  if (header.error == HeaderError::kUnreadable) ThrowReadError(path_utf8);
   if (header.IsValid() && TooLarge(QSize(header.width_px, header.height_px))) {
     ThrowTooLarge(path_utf8, QSize(header.width_px, header.height_px));
   }

@@ -29,14 +29,16 @@ struct SaveParams {
 };
 
 /// Writes `image` to `path_utf8` in `params.format`, whatever the name's
-/// extension says (a BMP saved as a.png is a BMP). 8-bit palette files take
-/// the image's own colours when it has at most 256, else a median-cut
-/// palette. PNG is written at zlib level 9, not interlaced.
+/// extension says (a BMP saved as a.png is a BMP). 8-bit palette files get
+/// their palette from `QuantizeTo256` (the image's own colours when it has at
+/// most 256). A grey image's palette is the grey ramp itself, which Qt stores
+/// in PNG and TIFF as 8-bit grey: the same pixels, one 8-bit sample. PNG is
+/// written at zlib level 9, not interlaced.
 ///
 /// The file is written beside the target under a temporary name and renamed
 /// over it only when complete, so a failure leaves an existing file intact.
-/// Throws `ImageFileError` ("Ошибка записи файла \"F\".", or a GIF size
-/// message) on failure. Requires a non-empty image.
+/// Throws `ImageFileError` on failure: "Ошибка записи файла \"F\".", or a
+/// message naming the cause for an empty image or one too large for GIF.
 void SaveImage(const std::string& path_utf8, const Image24& image, const SaveParams& params);
 
 }  // namespace vemo

@@ -16,7 +16,10 @@ using Bytes = std::vector<std::uint8_t>;
 inline void Append(Bytes& b, std::initializer_list<int> values) {
   for (int v : values) b.push_back(static_cast<std::uint8_t>(v));
 }
-inline void AppendText(Bytes& b, const std::string& s) { b.insert(b.end(), s.begin(), s.end()); }
+// Byte by byte: GCC 12 warns falsely about inserting a range into an empty vector.
+inline void AppendText(Bytes& b, const std::string& s) {
+  for (char c : s) b.push_back(static_cast<std::uint8_t>(c));
+}
 inline void Le(Bytes& b, std::uint64_t v, int n) {
   for (int i = 0; i < n; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }

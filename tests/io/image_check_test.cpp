@@ -4,6 +4,10 @@
 
 #include <QDir>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "io/header_bytes.h"
 #include "io/io_fixtures.h"
 
@@ -57,6 +61,7 @@ TEST(CheckImageFormat, MessagesTable) {
       {dir.Write("text.png", QByteArray("not an image at all\r\n")), FormatCheck::kInvalidFormat},
       {dir.Write("empty.jpg", QByteArray()), FormatCheck::kInvalidFormat},
       {dir.Path("missing.bmp"), FormatCheck::kInvalidFormat},
+      {dir.Save("Образец 1.PNG", rgb, "png"), FormatCheck::kOk},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -64,6 +69,11 @@ TEST(CheckImageFormat, MessagesTable) {
   }
   QDir().mkdir(QString::fromStdString(dir.Path("folder.png")));
   EXPECT_EQ(CheckImageFormatResult(dir.Path("folder.png")), FormatCheck::kInvalidFormat);
+#ifndef _WIN32
+  // Opening a pipe for reading would wait for a writer forever.
+  ASSERT_EQ(mkfifo(dir.Path("pipe.png").c_str(), 0600), 0);
+  EXPECT_EQ(CheckImageFormatResult(dir.Path("pipe.png")), FormatCheck::kInvalidFormat);
+#endif
 }
 
 TEST(CheckImageFormat, ShowsTheReasonOnce) {

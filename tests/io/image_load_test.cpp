@@ -5,6 +5,10 @@
 #include <QDir>
 #include <cstdlib>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "io/gif_encoder.h"
 #include "io/header_bytes.h"
 #include "io/image_file_error.h"
@@ -95,6 +99,7 @@ TEST(LoadImage24, FormatByContentAndFirstFrame) {
   const QImage colour = ColourPicture();
   const std::string bmp_as_png = dir.Save("a.png", colour, "bmp");
   EXPECT_EQ(LoadImage24(bmp_as_png), FromQImage(colour));
+  EXPECT_EQ(LoadImage24(dir.Save("Образец.jpeg", colour, "png")), FromQImage(colour));
 
   // Two frames: the second one's descriptor and data appended before the
   // first file's trailer.
@@ -111,7 +116,13 @@ TEST(LoadImage24, FailuresThrowTheReadMessage) {
   test::TempFolder dir;
   const QByteArray png = test::ReadAll(dir.Save("full.png", ColourPicture(), "png"));
   QDir().mkdir(QString::fromStdString(dir.Path("folder.png")));
+#ifndef _WIN32
+  ASSERT_EQ(mkfifo(dir.Path("pipe.png").c_str(), 0600), 0);
+#endif
   const std::string paths[] = {
+#ifndef _WIN32
+      dir.Path("pipe.png"),
+#endif
       dir.Path("missing.png"),
       dir.Path("folder.png"),
       dir.Write("text.png", QByteArray("plain text, not a picture")),
