@@ -14,7 +14,9 @@ struct TvmColorItem {
   std::uint8_t ChannelValue = 0;
   Bgr Color{};
   std::int32_t PackedColor = 0;
-  std::int32_t ListIndex = -1;
+  /// Index in the enumerator's lists; a computed summary uses -1 for "none
+  /// found", while an object not summarised yet holds zeros like every field.
+  std::int32_t ListIndex = 0;
 };
 
 /// Colour statistics of an object's pixels: ten items, then the pixel total.

@@ -28,7 +28,18 @@ TEST(TraceList, AppendGivesZeroRecord) {
   EXPECT_EQ(fresh.Features[3].Value, 0.0f);
   EXPECT_EQ(fresh.ChordEnd, TvmContourPoint{});
   EXPECT_EQ(fresh.IntensityStat.PixelCount, 0);
-  EXPECT_EQ(fresh.ColorStat.Lightest.ListIndex, TvmColorItem{}.ListIndex);
+  // The colour summary too: an object whose summary computation fails keeps
+  // this one, so "no colour" must read as zeros, not as the -1 of a summary
+  // that was computed and found nothing.
+  for (int number = 0; number < kColorStatCount; ++number) {
+    SCOPED_TRACE(number);
+    const TvmColorItem& item = *ColorStatItem(fresh.ColorStat, number);
+    EXPECT_EQ(item.ListIndex, 0);
+    EXPECT_EQ(item.PackedColor, 0);
+    EXPECT_EQ(item.ChannelValue, 0);
+    EXPECT_EQ(item.Color, Bgr{});
+  }
+  EXPECT_EQ(fresh.ColorStat.PixelTotal, 0);
 }
 
 TEST(TraceList, AppendThenRemoveLastLeavesListAsItWas) {
