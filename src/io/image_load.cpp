@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QString>
+#include <mutex>
 
 #include "io/image_file_error.h"
 #include "io/image_header.h"
@@ -36,11 +37,15 @@ Image24 LoadImage24(const std::string& path_utf8) {
   // Qt refuses single allocations over its limit (256 MB by default), which
   // would turn a large but legitimate scan into a read error; our own size
   // check below is the real guard. Raise only, never lower a limit set by
-  // the program (0 means none).
-  const int limit = QImageReader::allocationLimit();
-  if (limit != 0 && limit < kDecoderAllocationLimitMb) {
-    QImageReader::setAllocationLimit(kDecoderAllocationLimitMb);
-  }
+  // the program (0 means none); once per process, as the batch tool may load
+  // images on several threads.
+  static std::once_flag raise_limit;
+  std::call_once(raise_limit, [] {
+    const int limit = QImageReader::allocationLimit();
+    if (limit != 0 && limit < kDecoderAllocationLimitMb) {
+      QImageReader::setAllocationLimit(kDecoderAllocationLimitMb);
+    }
+  });
 
   // Our own header reading knows the size before Qt's decoder starts, even
   // where Qt learns it only while decoding; and what it cannot open (a

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "io/header_bytes.h"
+#include "io/io_fixtures.h"
 
 namespace vemo {
 namespace {
@@ -145,6 +146,26 @@ TEST(ReadImageHeader, DamagedAndUnknown) {
 
 TEST(ReadImageHeaderFile, MissingFileIsUnreadable) {
   EXPECT_EQ(ReadImageHeaderFile("/nonexistent/dir/x.png").error, HeaderError::kUnreadable);
+}
+
+// Metadata of several hundred kilobytes before the frame header: the file is
+// read further until the header is found.
+TEST(ReadImageHeaderFile, FrameBehindLargeMetadata) {
+  test::TempFolder dir;
+  Bytes jpeg{0xFF, 0xD8};
+  for (int segment = 0; segment < 6; ++segment) {
+    test::Append(jpeg, {0xFF, 0xE1, 0xFF, 0xFF});
+    jpeg.resize(jpeg.size() + 0xFFFF - 2, 'x');
+  }
+  const Bytes frame = test::JpegHeader(0xC0, 8, 321, 123, 3);
+  jpeg.insert(jpeg.end(), frame.begin() + 2, frame.end());
+  const ImageHeaderInfo info = ReadImageHeaderFile(dir.Write("big.jpg", jpeg));
+  ASSERT_EQ(info.error, HeaderError::kNone);
+  EXPECT_EQ(info.width_px, 321);
+  EXPECT_EQ(info.height_px, 123);
+
+  jpeg.resize(jpeg.size() - 3);
+  EXPECT_EQ(ReadImageHeaderFile(dir.Write("cut.jpg", jpeg)).error, HeaderError::kTruncated);
 }
 
 }  // namespace
