@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QSaveFile>
 #include <QString>
 #include <filesystem>
 #include <memory>
@@ -136,7 +137,9 @@ int RunBatch(const BatchOptions& options, std::FILE* out, ConsoleHost& host) {
     const auto app = MakeGuiApplication();
     const std::string path = OutputPath(options, options.contact_sheet_path);
     const QImage sheet = MakeContactSheet(album);
-    if (!sheet.save(QString::fromStdString(path), "PNG"))
+    // Through QSaveFile, like the other results: complete or not there.
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly) || !sheet.save(&file, "PNG") || !file.commit())
       fail("Не удалось записать файл \"" + path + "\".");
   }
   return exit_code;
