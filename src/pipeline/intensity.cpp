@@ -38,11 +38,14 @@ std::array<std::uint8_t, 256> IntensityTable(int low, int high, int brightness) 
   if (IsIdentity(low, high, brightness)) return table;
   const int mid = low + (high - low) / 2;
   const double step = static_cast<double>(brightness) / (mid - low);
-  // The offset is a running sum, as the table is defined; a product would
-  // round differently at a few levels.
+  // The offset is a running sum of doubles, as the table is defined; a
+  // product would round differently at a few levels. The level plus the
+  // offset is taken in extended precision: where the sum comes back to a
+  // whole number it is a hair off it, and a double addition would round
+  // that hair away and truncate one level higher.
   double offset = 0.0;
   auto set = [&](int p) {
-    const long long v = static_cast<long long>(p + offset);
+    const auto v = static_cast<long long>(static_cast<long double>(p) + offset);
     table[p] = static_cast<std::uint8_t>(std::clamp<long long>(v, 0, 255));
   };
   for (int p = low; p <= mid; ++p) {

@@ -16,6 +16,26 @@ TEST(IntensityTable, DarkensTheBandBelowTheHighLevel) {
   for (int i = 101; i < 256; ++i) EXPECT_EQ(v[i], i) << i;
 }
 
+TEST(IntensityTable, LevelPlusOffsetKeepsTheOffsetsRoundingError) {
+  // The running offset is a double sum of B / (M - L); where the tent comes
+  // back to a whole number the double is a hair off it (T1 = 135: M = 67, and
+  // after 68 steps down and 68 back the offset is -7.1e-15, not 0). The level
+  // plus that offset is taken in extended precision, which keeps the hair,
+  // so the level truncates one lower; a double sum would round it away.
+  struct Case {
+    int high, level, expected;
+  };
+  const Case cases[] = {
+      {135, 135, 134}, {199, 199, 198}, {210, 197, 162}, {230, 208, 156}, {238, 225, 194},
+      {238, 232, 216}, {253, 253, 252}, {100, 100, 94},  // a step of -5.1 that ends one step short
+                                                         // of zero: no hair
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "0.." << c.high << " level " << c.level);
+    EXPECT_EQ(static_cast<int>(IntensityTable(0, c.high, -255)[c.level]), c.expected);
+  }
+}
+
 TEST(IntensityTable, BrighteningClampsAt255) {
   const auto v = IntensityTable(0, 100, 255);
   EXPECT_EQ(v[0], 5);     // 0 + 5.1
