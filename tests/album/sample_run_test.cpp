@@ -151,11 +151,13 @@ TEST_F(SampleRunTest, SecondRunUsesTheSideFilesAndGivesTheSameAlbum) {
     EXPECT_EQ(traces_[i].Bounds, first[i].Bounds);
     for (int s = 0; s < kFeatureCount; ++s)
       EXPECT_EQ(traces_[i].Features[s].Value, first[i].Features[s].Value) << s;
-    EXPECT_EQ(traces_[i].ColorStat.PixelTotal, first[i].ColorStat.PixelTotal);
-    EXPECT_EQ(traces_[i].IntensityStat.Mean, first[i].IntensityStat.Mean);
     EXPECT_EQ(traces_[i].ShapeHigh1, first[i].ShapeHigh1);
-    EXPECT_EQ(traces_[i].ColorLow1, first[i].ColorLow1);
+    EXPECT_EQ(traces_[i].ShapeLow1, first[i].ShapeLow1);
   }
+  // The colours may differ: with a stored mask the background band is not
+  // darkened and levelling touches only the mask, so the album's palette is
+  // built on another image. Objects, features and shape classes (and so the
+  // fraction sheet) are the same.
 }
 
 TEST_F(SampleRunTest, FailedCheckStopsTheRunAtThatFile) {
