@@ -1,9 +1,13 @@
 #include <QApplication>
+#include <QFileInfo>
+#include <QTimer>
 
 #include "app/main_window.h"
 #include "app/splash.h"
 #include "app/texts.h"
 
+// vemo [image files...]: with files, the window starts by running
+// "Открыть образец..." on them (the way scripts/run shows the bundled sample).
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   vemo::TSplashScreen splash;
@@ -18,5 +22,13 @@ int main(int argc, char* argv[]) {
   window.show();
   window.raise();
   window.activateWindow();
+
+  QStringList files;
+  for (const QString& argument : QApplication::arguments().mid(1)) {
+    files.append(QFileInfo(argument).absoluteFilePath());
+  }
+  if (!files.isEmpty()) {
+    QTimer::singleShot(0, &window, [&window, files] { window.OpenSampleFiles(files); });
+  }
   return QApplication::exec();
 }

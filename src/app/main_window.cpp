@@ -27,6 +27,7 @@
 #include "app/splash.h"
 #include "app/texts.h"
 #include "app/view/image_view.h"
+#include "app/view/viewing_tools.h"
 #include "app/widgets/elided_label.h"
 #include "app/widgets/info_panel.h"
 #include "io/qimage_convert.h"
@@ -142,15 +143,8 @@ void TImageForm::ConnectCommands() {
   connect(file_controller_, &FileController::imageChanged, this, &TImageForm::ShowMainImage);
   connect(file_controller_, &FileController::imageClosed, this, &TImageForm::ImageClosed);
 
-  // Viewing: the simple zoom and fit of the main view.
-  connect(c.BtnZoomIn, &QAction::triggered, this,
-          [this] { main_image_->setZoom(main_image_->zoom() + 10); });
-  connect(c.BtnZoomOut, &QAction::triggered, this,
-          [this] { main_image_->setZoom(main_image_->zoom() - 10); });
-  connect(c.BtnFit, &QAction::triggered, this, [this] {
-    SetPage(kImagePage);
-    main_image_->fitToWindow();
-  });
+  // Viewing: zoom, fit, tools and floating bars are the viewing tools' own.
+  viewing_tools_ = new ViewingTools(*this);
   for (QAction* toggle : {c.BtnQChart, c.BtnGlass, c.BtnNav, c.BtnPicker}) {
     connect(toggle, &QAction::toggled, this, &TImageForm::ScheduleCommandStates);
   }
@@ -211,6 +205,11 @@ void TImageForm::ConnectCommands() {
       [this](const QString& thumbs, const QString& filter, const QString& preview) {
         ApplyAlbumPanels({.thumbs_info = thumbs, .filter_info = filter, .preview_info = preview});
       });
+}
+
+void TImageForm::OpenSampleFiles(const QStringList& files) {
+  if (files.isEmpty()) return;
+  RunCommand([this, files] { sample_controller_->RunSampleFiles(files); });
 }
 
 void TImageForm::RunCommand(const std::function<void()>& command) {

@@ -30,6 +30,7 @@ class ImageView;
 class InfoPanel;
 class SampleController;
 class TSplashScreen;
+class ViewingTools;
 
 /// The floating bars of the image page; each is shown only while its button
 /// is down and the page "Изображение" is active. Null until built.
@@ -60,6 +61,9 @@ class TImageForm : public QMainWindow, public Shell {
                         MessageButtons buttons) override;
   void SetPage(int index) override;
 
+  /// "Открыть образец..." on `files` without the dialog (start-up with files).
+  void OpenSampleFiles(const QStringList& files);
+
   /// Enables every command by the current state (the one place that does).
   void UpdateCommandStates();
 
@@ -77,6 +81,7 @@ class TImageForm : public QMainWindow, public Shell {
   FileController& fileController() const { return *file_controller_; }
   SampleController& sampleController() const { return *sample_controller_; }
   AlbumController& albumController() const { return *album_controller_; }
+  ViewingTools* viewingTools() const { return viewing_tools_; }
   ImageView* mainImage() const { return main_image_; }
   InfoPanel* mainImageInfo() const { return main_image_info_; }
   AlbumPage* albumPage() const { return album_page_; }
@@ -124,6 +129,7 @@ class TImageForm : public QMainWindow, public Shell {
   FileController* file_controller_ = nullptr;
   AlbumController* album_controller_ = nullptr;
   SampleController* sample_controller_ = nullptr;
+  ViewingTools* viewing_tools_ = nullptr;
   std::vector<BusyLevel> busy_;
   QPointer<TSplashScreen> splash_;
   bool first_activation_ = true;

@@ -1,0 +1,56 @@
+#include "app/view/floating_bar.h"
+
+#include <QCloseEvent>
+#include <QMainWindow>
+
+namespace vemo {
+
+FloatingBar::FloatingBar(const QString& title, const QString& name, QWidget* content,
+                         QPoint home_offset, QMainWindow* window)
+    : QDockWidget(title, window), window_(window), home_offset_(home_offset) {
+  setObjectName(name);
+  setWidget(content);
+  setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+              QDockWidget::DockWidgetFloatable);
+  setAllowedAreas(Qt::NoDockWidgetArea);
+  // A dock widget has to join the window before it can float as its tool window.
+  window->addDockWidget(Qt::RightDockWidgetArea, this);
+  setFloating(true);
+  hide();
+}
+
+bool FloatingBar::growView(QWidget* view) {
+  if (!CanGrow(view)) return false;
+  ResizeView(view, kPanelStepPx);
+  return true;
+}
+
+bool FloatingBar::shrinkView(QWidget* view) {
+  if (!CanShrink(view)) return false;
+  ResizeView(view, -kPanelStepPx);
+  return true;
+}
+
+void FloatingBar::ResizeView(QWidget* view, int step) {
+  // The bar is repainted once, at its new size.
+  setUpdatesEnabled(false);
+  view->setFixedSize(view->size() + QSize(step, step));
+  widget()->adjustSize();
+  adjustSize();
+  setUpdatesEnabled(true);
+}
+
+void FloatingBar::closeEvent(QCloseEvent* event) {
+  QDockWidget::closeEvent(event);
+  if (event->isAccepted()) emit closedByUser();
+}
+
+void FloatingBar::showEvent(QShowEvent* event) {
+  if (!placed_ && window_) {
+    placed_ = true;
+    move(window_->geometry().topLeft() + home_offset_);
+  }
+  QDockWidget::showEvent(event);
+}
+
+}  // namespace vemo
