@@ -1,5 +1,9 @@
 #include <QAction>
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
+#include <QProgressBar>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -67,7 +71,16 @@ void SampleCommandTest::cancelledDialogChangesNothing() {
 
 void SampleCommandTest::twoFilesFillTheAlbum() {
   WindowHarness h;
+  QSignalSpy pages(h.window->pages(), &QTabWidget::currentChanged);
+  QSignalSpy progress(h.window->findChild<QProgressBar*>("PBar"), &QProgressBar::valueChanged);
   RunSample(h);
+  // Each file is shown on the image page, then its objects on the album page.
+  QList<int> visited;
+  for (const QList<QVariant>& change : pages) visited.append(change[0].toInt());
+  QVERIFY(visited.count(kImagePage) >= 2);
+  QVERIFY(visited.count(kAlbumPage) >= 2);
+  QCOMPARE(visited.back(), kAlbumPage);
+  QVERIFY(progress.count() > 2);
   QVERIFY2(h.messages.empty(), h.messages.empty() ? "" : qPrintable(h.messages[0].text));
   const Album& album = h.window->album();
   const int total = static_cast<int>(Traces.size());
@@ -155,6 +168,10 @@ void SampleCommandTest::selectionShowsThePreviewAndPropertiesFillTheMemo() {
   const QStringList lines = page->infoMemo()->toPlainText().split('\n');
   QCOMPARE(lines.size(), kPropertiesReportLines);
   QCOMPARE(lines[0], "Объект " + QString::number(album.Thumbs.Item(1).identifier + 1));
+  // "Копировать объект" copies the focused view's selected picture.
+  h.window->albumController().CopyObject(AlbumViewId::kThumbs);
+  QCOMPARE(QGuiApplication::clipboard()->image().size(),
+           QSize(album.Thumbs.Item(1).picture.Width(), album.Thumbs.Item(1).picture.Height()));
   // A double click on an item that is not the selected one does nothing.
   page->infoMemo()->clear();
   h.window->albumController().DoubleClickItem(AlbumViewId::kThumbs, 0);
