@@ -104,15 +104,17 @@ int BuildAlbum(const SampleView& view, TTraces& traces, Album& album, std::int32
 
   SetStatusText("Распознавание объектов...");
   const std::size_t first_new = traces.size();
-  ExtractObjects(view.image, view.mask, min_chord, max_chord, min_thickness, max_thickness, traces);
-  const std::size_t new_length = traces.size();
-  const std::size_t added = new_length - first_new;
-  SetStatusText(kFoundObjects + std::to_string(added));
-  if (added == 0) return 0;
-
-  const long double step = 100.0L / static_cast<long double>(new_length);
   std::size_t with_item = first_new;  // records below this index have their album item
+  std::size_t added = 0;
   try {
+    ExtractObjects(view.image, view.mask, min_chord, max_chord, min_thickness, max_thickness,
+                   traces);
+    const std::size_t new_length = traces.size();
+    added = new_length - first_new;
+    SetStatusText(kFoundObjects + std::to_string(added));
+    if (added == 0) return 0;
+
+    const long double step = 100.0L / static_cast<long double>(new_length);
     ColorQuantizer quantizer(view.image, palette_size);
     const LevelTable brighten = GammaTable(kThumbGamma);
     TColorEnum colours;
@@ -138,7 +140,8 @@ int BuildAlbum(const SampleView& view, TTraces& traces, Album& album, std::int32
     }
   } catch (...) {
     // The records without an album item would be unreachable (no view
-    // shows them, so they could not even be deleted): drop them.
+    // shows them, so they could not even be deleted): drop them, also those
+    // that extraction had appended when the failure came.
     traces.resize(with_item);
     throw;
   }

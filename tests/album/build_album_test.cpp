@@ -165,6 +165,92 @@ class FailingHost : public RecordingHost {
   std::string fail_at_;
 };
 
+// Two 20 x 20 squares on white: the first of colours A (left ten columns) and
+// B (right ten), the second of one colour. Three colours in all, so the
+// palette holds exactly them.
+constexpr Bgr kColourA = {50, 100, 200};  // blue, green, red
+constexpr Bgr kColourB = {20, 50, 100};
+constexpr Bgr kColourC = {40, 90, 180};
+
+SampleView TwoSquaresView() {
+  SampleView view;
+  view.SetImage(Image24(80, 50, Bgr{255, 255, 255}));
+  for (int y = 10; y < 30; ++y) {
+    for (int x = 10; x < 30; ++x) {
+      view.image.Set(x, y, x < 20 ? kColourA : kColourB);
+      view.mask.Set(x, y);
+    }
+    for (int x = 45; x < 65; ++x) {
+      view.image.Set(x, y, kColourC);
+      view.mask.Set(x, y);
+    }
+  }
+  return view;
+}
+
+TEST_F(BuildAlbumTest, StatisticsCountTheInteriorPixelsOnly) {
+  ASSERT_EQ(BuildAlbum(TwoSquaresView(), traces, album), 2);
+  // The polygon through the rim pixels leaves out the right column and the
+  // bottom row: 19 x 19 pixels, 10 x 19 of A and 9 x 19 of B. Counting the
+  // rim too would give A and B 200 pixels each.
+  const TTraceInfo& t = traces[0];
+  EXPECT_EQ(t.ColorStat.PixelTotal, 361);
+  EXPECT_EQ(t.ColorStat.MostFrequent.Color, kColourA);
+  EXPECT_EQ(t.ColorStat.MeanColor.Color, (Bgr{35, 75, 150}));
+  EXPECT_EQ(t.ColorStat.Lightest.Color, kColourA);
+  EXPECT_EQ(t.ColorStat.Darkest.Color, kColourB);
+  const TvmChannelStat& i = t.IntensityStat;  // A at level 116, B at level 56
+  EXPECT_EQ(i.PixelCount, 361);
+  EXPECT_EQ(i.Min, 56);
+  EXPECT_EQ(i.Max, 116);
+  EXPECT_EQ(i.Mode, 116);
+  EXPECT_EQ(i.Median, 117);
+  EXPECT_DOUBLE_EQ(i.Mean, (116.0 * 190 + 56.0 * 171) / 361);
+  EXPECT_EQ(t.RedStat.Mode, 200);
+  EXPECT_EQ(t.BlueStat.Min, 20);
+
+  // One colour: the summary keeps its initial state, and each channel ends
+  // after its range with zeros in the fields it does not reach, not the
+  // figures of the object before.
+  const TTraceInfo& one = traces[1];
+  EXPECT_EQ(one.ColorStat.PixelTotal, 0);
+  EXPECT_EQ(one.ColorStat.MostFrequent.PackedColor, -2147483647 - 1);
+  EXPECT_EQ(one.IntensityStat.Min, 103);
+  EXPECT_EQ(one.IntensityStat.Max, 103);
+  EXPECT_EQ(one.IntensityStat.PixelCount, 0);
+  EXPECT_EQ(one.IntensityStat.Mean, 0.0);
+  EXPECT_EQ(one.IntensityStat.Mode, 0);
+  EXPECT_EQ(one.RedStat.Range, 0);
+  EXPECT_EQ(one.RedStat.StdDev, 0.0);
+}
+
+// A host whose progress bar fails at its first report, as a front end that
+// cancels the command would.
+class FailingProgressHost : public RecordingHost {
+ public:
+  void Progress(int percent) override {
+    RecordingHost::Progress(percent);
+    throw std::runtime_error("cancelled");
+  }
+};
+
+TEST(BuildAlbum, AFailureBeforeThePicturesLeavesTheListAsItWas) {
+  // Extraction has appended objects when its progress report fails, and all
+  // of them when the status "Найдено объектов: 2" fails; none has an album
+  // item yet, so none may stay in the list.
+  for (const bool at_progress : {true, false}) {
+    SCOPED_TRACE(at_progress ? "extraction's progress" : "count of found objects");
+    TTraces traces;
+    Album album;
+    FailingProgressHost progress_host;
+    FailingHost status_host("Найдено объектов: 2");
+    ScopedHost scoped(at_progress ? static_cast<Host*>(&progress_host) : &status_host);
+    EXPECT_THROW(BuildAlbum(TwoSquaresView(), traces, album), std::runtime_error);
+    EXPECT_TRUE(traces.empty());
+    EXPECT_TRUE(album.Thumbs.IsEmpty());
+  }
+}
+
 TEST(BuildAlbum, AFailureMidwayKeepsEveryObjectInTheAlbum) {
   const SampleView view = ScanView(8, 4);
   TTraces traces;
