@@ -111,7 +111,9 @@ Bgr EstimateBackground(const Image24& image, int colour_count) {
   ColorQuantizer quantizer(image, colour_count);
   TVmBackgroundCalculator calculator;
   // The sequence only passes images of 10 rows or more; a single row would
-  // divide by zero here, so it reports 100 at its end instead.
+  // divide by zero here, so it reports 100 at its end instead. The factor is
+  // held as a double and multiplied in extended precision, so a factor
+  // rounded down ends below 100 (99 for 10 rows).
   const int height = image.Height();
   const double percent_per_row = height > 1 ? 100.0 / (height - 1) : 0.0;
 
@@ -132,7 +134,8 @@ Bgr EstimateBackground(const Image24& image, int colour_count) {
         first_seen.push_back(index);
       }
     }
-    ReportProgress(height > 1 ? static_cast<int>(percent_per_row * y) : 100);
+    ReportProgress(height > 1 ? static_cast<int>(static_cast<long double>(percent_per_row) * y)
+                              : 100);
   }
   for (int index : first_seen) calculator.CountColor(quantizer.Palette()[index], counts[index]);
   return calculator.MostFrequentColor();

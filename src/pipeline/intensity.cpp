@@ -23,7 +23,9 @@ void Apply(Image24& image, const std::array<std::uint8_t, 256>& table,
       p[1] = table[p[1]];
       p[2] = table[p[2]];
     }
-    ReportProgress(static_cast<int>(static_cast<double>(y) / height * 100));
+    // Extended precision: row 29 of 100 is 29 percent, where a double
+    // quotient times 100 would truncate to 28.
+    ReportProgress(static_cast<int>(static_cast<long double>(y) / height * 100));
   }
 }
 

@@ -157,6 +157,7 @@ template <typename Read>
 void Segment(const Image24& image, SelectionMask& mask, std::uint8_t level, Read read) {
   const int width = std::min(image.Width(), mask.Width());
   const int height = std::min(image.Height(), mask.Height());
+  // A double factor, multiplied in extended precision (see MaskPasses).
   const double step = height > 1 ? 100.0 / (height - 1) : 0.0;
   for (int y = height - 1; y >= 0; --y) {
     const std::uint8_t* p = image.Row(y).data();
@@ -173,7 +174,7 @@ void Segment(const Image24& image, SelectionMask& mask, std::uint8_t level, Read
       last = x0 + 63 - std::countl_zero(bits);
     }
     if (first >= 0) mask.GrowBounds(first, y, last, y);
-    ReportProgress(height > 1 ? 100 - static_cast<int>(y * step) : 100);
+    ReportProgress(height > 1 ? 100 - static_cast<int>(y * static_cast<long double>(step)) : 100);
   }
 }
 
@@ -203,7 +204,10 @@ void MaskPasses(SelectionMask& mask, int limit, bool fill, int passes, bool remo
     s.s.resize(raster.RowWords());
     s.k.resize(raster.RowWords());
   }
-  const double pass_step = count > 0 ? 50.0 / count : 0.0;
+  // Percentages are taken in extended precision and truncated; a double
+  // would land on the other side of a whole number now and then (21 of 35
+  // passes: 29.999... is 29, not 30).
+  const long double pass_step = count > 0 ? 50.0L / count : 0.0L;
   if (remove)
     for (int i = 1; i <= count; ++i) {
       if (limit > 0) RemovalPass(limit, raster, sums);
@@ -218,7 +222,7 @@ void MaskPasses(SelectionMask& mask, int limit, bool fill, int passes, bool remo
   mask.ClearAll();
   const std::uint64_t last_mask = mask.LastWordMask();
   const int words = mask.RowWords();
-  const double row_step = height > 1 ? 100.0 / (height - 1) : 0.0;
+  const long double row_step = height > 1 ? 100.0L / (height - 1) : 0.0L;
   for (int y = 0; y < height; ++y) {
     const std::uint64_t* src = raster.MaskRow(y);
     std::uint64_t* dst = mask.Row(y).data();

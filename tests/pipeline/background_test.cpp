@@ -121,12 +121,18 @@ TEST(EstimateBackground, FindsTheNoisyBackingAmongGrains) {
   EXPECT_NEAR(found.b, 45, 4);
 }
 
-TEST(EstimateBackground, ReportsRowProgressUpTo100) {
+TEST(EstimateBackground, ReportsRowProgress) {
   ProgressHost host;
   ScopedHost scoped(&host);
   EstimateBackground(Image24(5, 11, Rgb(1, 2, 3)));
   const std::vector<int> expected{0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100};
   EXPECT_EQ(host.progress, expected);
+
+  // 10 rows: the double factor 100 / 9 is 11.1111111111111107, and 9 times
+  // it in extended precision is 99.999..., so the last row reports 99.
+  host.progress.clear();
+  EstimateBackground(Image24(5, 10, Rgb(1, 2, 3)));
+  EXPECT_EQ(host.progress, (std::vector<int>{0, 11, 22, 33, 44, 55, 66, 77, 88, 99}));
 
   host.progress.clear();
   EstimateBackground(Image24(3, 7, Rgb(1, 2, 3)));

@@ -70,6 +70,16 @@ TEST(Intensity, MapsEveryChannelAndReportsRows) {
   Intensity(image, 0, 100, -255);
   EXPECT_EQ(image, Image24(5, 4, {33, 94, 200}));
   EXPECT_EQ(host.progress, (std::vector<int>{0, 25, 50, 75}));
+
+  // Rows of 100: row / height * 100 in extended precision is exactly 29 for
+  // row 29 (a double quotient gives 28.999...) but 52.999... for row 53.
+  host.progress.clear();
+  Image24 tall(1, 100, {90, 100, 200});
+  Intensity(tall, 0, 100, -255);
+  ASSERT_EQ(host.progress.size(), 100u);
+  EXPECT_EQ(host.progress[29], 29);
+  EXPECT_EQ(host.progress[53], 52);
+  EXPECT_EQ(host.progress[99], 99);
 }
 
 TEST(Intensity, SelectionRestrictsTheChange) {

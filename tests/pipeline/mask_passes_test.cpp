@@ -225,6 +225,15 @@ TEST(MaskPasses, ReportsPassesThenRows) {
   MaskPasses(mask, 4, false, 25, true);
   ASSERT_EQ(host.progress.size(), 25u + 10u);
   for (int i = 0; i < 25; ++i) EXPECT_EQ(host.progress[i], 2 * (i + 1));
+
+  // 21 * (50 / 35) is 29.999... in extended precision: 29, where a double
+  // product would round up to 30.
+  host.progress.clear();
+  MaskPasses(mask, 4, false, 35, true);
+  ASSERT_EQ(host.progress.size(), 35u + 10u);
+  EXPECT_EQ(host.progress[19], 28);
+  EXPECT_EQ(host.progress[20], 29);
+  EXPECT_EQ(host.progress[34], 50);
 }
 
 TEST(SegmentToMask, SetsPixelsAboveTheLevelAndKeepsTheRest) {
@@ -275,6 +284,14 @@ TEST(SegmentToMask, ProgressRisesAsRowsGoUp) {
   SelectionMask mask(4, 5);
   SegmentToMask(image, mask, 0, Channel::kRed);
   EXPECT_EQ(host.progress, (std::vector<int>{0, 25, 50, 75, 100}));
+
+  // 10 rows: the double factor 100 / 9 times 9 is 99.999... in extended
+  // precision, so the bottom row reports 100 - 99 = 1.
+  host.progress.clear();
+  Image24 ten_rows(4, 10);
+  SelectionMask ten_rows_mask(4, 10);
+  SegmentToMask(ten_rows, ten_rows_mask, 0, Channel::kRed);
+  EXPECT_EQ(host.progress, (std::vector<int>{1, 12, 23, 34, 45, 56, 67, 78, 89, 100}));
 }
 
 }  // namespace
