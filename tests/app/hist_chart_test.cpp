@@ -297,22 +297,24 @@ void HistChartTest::writersRoundTripCoordinatesAndSplitLongLines() {
 
 void HistChartTest::clipboardDataCarriesEveryFormat() {
   const PreChartSeries s = SampleSeries();
+  // Wide enough for bars of four pixels, so that the lines do not hide them.
+  const QSize size(1028, 300);
   for (bool enhanced : {false, true}) {
-    std::unique_ptr<QMimeData> mime(PreChartMimeData(s, kPreChartSize, false, enhanced));
+    std::unique_ptr<QMimeData> mime(PreChartMimeData(s, size, false, enhanced));
     const QByteArray meta = mime->data(enhanced ? "image/x-emf" : "image/x-wmf");
     QVERIFY((enhanced ? WalkEmf(meta) : WalkWmf(meta)).error.isEmpty());
     QVERIFY(!mime->hasFormat(enhanced ? "image/x-wmf" : "image/x-emf"));
     QSvgRenderer svg(mime->data("image/svg+xml"));
     QVERIFY(svg.isValid());
-    QCOMPARE(svg.viewBox().size(), kPreChartSize);
+    QCOMPARE(svg.viewBox().size(), size);
     const QImage png = qvariant_cast<QImage>(mime->imageData());
-    QCOMPARE(png.size(), kPreChartSize);
+    QCOMPARE(png.size(), size);
     // The bar of level 60 shows in its own grey (the lines cross parts of
     // it), the corner is white.
     int grey60 = 0;
     for (int y = 0; y < png.height(); ++y)
       for (int x = 0; x < png.width(); ++x) grey60 += png.pixel(x, y) == qRgb(60, 60, 60);
-    QVERIFY(grey60 > 20);
+    QVERIFY(grey60 > 2 * 280);
     QCOMPARE(QColor(png.pixel(0, 0)), QColor(Qt::white));
   }
 }
