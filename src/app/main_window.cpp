@@ -200,11 +200,10 @@ void TImageForm::ConnectCommands() {
     album_page_->reload();
     ScheduleCommandStates();
   });
-  connect(
-      sample_controller_, &SampleController::panelsSet, this,
-      [this](const QString& thumbs, const QString& filter, const QString& preview) {
-        ApplyAlbumPanels({.thumbs_info = thumbs, .filter_info = filter, .preview_info = preview});
-      });
+  connect(sample_controller_, &SampleController::panelsSet, this,
+          [this](const QString& thumbs, const QString& filter, const QString& preview) {
+            ApplyAlbumPanels(MakePanels(thumbs, filter, preview));
+          });
 }
 
 void TImageForm::OpenSampleFiles(const QStringList& files) {

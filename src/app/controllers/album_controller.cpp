@@ -12,6 +12,16 @@
 
 namespace vemo {
 
+AlbumPanels MakePanels(std::optional<QString> thumbs, std::optional<QString> filter,
+                       std::optional<QString> preview, std::optional<QString> stat) {
+  AlbumPanels panels;
+  panels.thumbs_info = std::move(thumbs);
+  panels.filter_info = std::move(filter);
+  panels.preview_info = std::move(preview);
+  panels.stat_info = std::move(stat);
+  return panels;
+}
+
 AlbumController::AlbumController(Shell& shell, Album& album, TTraces& traces, QObject* parent)
     : QObject(parent), shell_(shell), album_(album), traces_(traces) {}
 
@@ -26,10 +36,8 @@ void AlbumController::DeleteAlbum() {
   vemo::DeleteAlbum(album_, traces_);
   emit albumChanged();
   emit previewCleared();
-  emit panelsChanged({.thumbs_info = QString(texts::kThumbsInfoAfterDelete),
-                      .filter_info = QString(texts::kFilterInfoText),
-                      .preview_info = QString(texts::kPreviewInfoText),
-                      .stat_info = QString(texts::kStatInfoAfterDelete)});
+  emit panelsChanged(MakePanels(texts::kThumbsInfoAfterDelete, texts::kFilterInfoText,
+                                texts::kPreviewInfoText, texts::kStatInfoAfterDelete));
 }
 
 void AlbumController::CopyObject(std::optional<AlbumViewId> focused) {
@@ -54,8 +62,8 @@ void AlbumController::Filter() {
   shell_.SetPage(kAlbumPage);
   const AlbumInfo info = FilterAlbum(album_, traces_, DecimalSeparator());
   emit albumChanged();
-  emit panelsChanged({.thumbs_info = QString::fromStdString(info.thumbs_info),
-                      .filter_info = QString::fromStdString(info.fthumbs_info)});
+  emit panelsChanged(MakePanels(QString::fromStdString(info.thumbs_info),
+                                QString::fromStdString(info.fthumbs_info)));
 }
 
 void AlbumController::RestoreAlbum() {
@@ -63,8 +71,8 @@ void AlbumController::RestoreAlbum() {
   shell_.SetPage(kAlbumPage);
   const AlbumInfo info = vemo::RestoreAlbum(album_, traces_, DecimalSeparator());
   emit albumChanged();
-  emit panelsChanged({.thumbs_info = QString::fromStdString(info.thumbs_info),
-                      .filter_info = QString::fromStdString(info.fthumbs_info)});
+  emit panelsChanged(MakePanels(QString::fromStdString(info.thumbs_info),
+                                QString::fromStdString(info.fthumbs_info)));
 }
 
 void AlbumController::SetThumbSize(int v) {
@@ -79,8 +87,8 @@ void AlbumController::SetInfoColor(InfoColorMode mode) {
   CaptionObjectNumbers(album_.Thumbs, traces_, mode);
   CaptionObjectNumbers(album_.fThumbs, traces_, mode);
   emit captionsChanged();
-  emit panelsChanged({.thumbs_info = texts::kTotalObjectsPrefix + QString::number(traces_.size()),
-                      .filter_info = QString(texts::kFilterInfoText)});
+  emit panelsChanged(MakePanels(texts::kTotalObjectsPrefix + QString::number(traces_.size()),
+                                texts::kFilterInfoText));
 }
 
 void AlbumController::SelectItem(AlbumViewId id, int row) {
@@ -92,14 +100,16 @@ void AlbumController::SelectItem(AlbumViewId id, int row) {
   if (item.identifier < 0 || item.identifier >= static_cast<std::int32_t>(traces_.size())) return;
   emit previewChanged(ToQImage(item.picture));
   emit panelsChanged(
-      {.preview_info = texts::kPreviewObjectPrefix + QString::number(item.identifier + 1)});
+      MakePanels(std::nullopt, std::nullopt,
+                 texts::kPreviewObjectPrefix + QString::number(item.identifier + 1)));
 }
 
 void AlbumController::DoubleClickItem(AlbumViewId id, int row) {
   const AlbumView& view = ViewOf(album_, id);
   if (row < 0 || row >= view.Count() || row != view.Selected()) return;
   emit panelsChanged(
-      {.stat_info = texts::kStatInfoObjectPrefix + QString::number(view.Item(row).identifier + 1)});
+      MakePanels(std::nullopt, std::nullopt, std::nullopt,
+                 texts::kStatInfoObjectPrefix + QString::number(view.Item(row).identifier + 1)));
   ObjectProperties(id);
 }
 
@@ -117,8 +127,8 @@ void AlbumController::RestorePressed() {
 
 void AlbumController::EmitAlbumInfo(int total, int divisor) {
   const AlbumInfo info = UpdateAlbumInfo(album_, total, divisor, DecimalSeparator());
-  emit panelsChanged({.thumbs_info = QString::fromStdString(info.thumbs_info),
-                      .filter_info = QString::fromStdString(info.fthumbs_info)});
+  emit panelsChanged(MakePanels(QString::fromStdString(info.thumbs_info),
+                                QString::fromStdString(info.fthumbs_info)));
 }
 
 }  // namespace vemo

@@ -22,6 +22,11 @@ struct AlbumPanels {
   std::optional<QString> stat_info;     ///< `ThumbsStatInfo`
 };
 
+/// Panel texts in the order album, filter, preview, properties.
+AlbumPanels MakePanels(std::optional<QString> thumbs, std::optional<QString> filter,
+                       std::optional<QString> preview = std::nullopt,
+                       std::optional<QString> stat = std::nullopt);
+
 /// The album page's commands and the events of its two views. It changes
 /// the `Album` and `Traces` through the album operations and tells the page
 /// what to show by signals.

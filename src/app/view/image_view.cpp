@@ -38,6 +38,10 @@ void AppendRuns(const std::uint64_t* words, int word_count, int y, QVector<QLine
   }
 }
 
+// Whole screen pixels an extent needs; a rounding error of a fitted zoom
+// (796.0000001) must not ask for one more pixel and a scroll bar.
+int CeilPixels(double extent) { return static_cast<int>(std::ceil(extent - 1e-6)); }
+
 }  // namespace
 
 QVector<QLine> MaskOutline(const SelectionMask& mask) {
@@ -173,13 +177,14 @@ void ImageView::zoomAt(double percent, const QPointF& image_point) {
 
 void ImageView::centreOn(const QPointF& image_point) {
   if (!hasImage()) return;
+  // The viewport takes its size for this zoom only in the next layout pass:
+  // centre in the size it is going to have.
+  const QSize area = FillArea(zoom_);
   const QPointF scaled = image_point * (zoom_ / 100.0);
   h_scroll_->stop();
   v_scroll_->stop();
-  horizontalScrollBar()->setValue(
-      static_cast<int>(std::lround(scaled.x() - viewport()->width() / 2.0)));
-  verticalScrollBar()->setValue(
-      static_cast<int>(std::lround(scaled.y() - viewport()->height() / 2.0)));
+  horizontalScrollBar()->setValue(static_cast<int>(std::lround(scaled.x() - area.width() / 2.0)));
+  verticalScrollBar()->setValue(static_cast<int>(std::lround(scaled.y() - area.height() / 2.0)));
 }
 
 void ImageView::fitToWindow() {
@@ -203,10 +208,11 @@ void ImageView::fitToHeight() {
 
 void ImageView::zoomToRect(const QRectF& image_rect) {
   if (!hasImage() || image_rect.isEmpty()) return;
-  const QSize area = maximumViewportSize();
-  const double z =
-      100.0 * std::min(area.width() / image_rect.width(), area.height() / image_rect.height());
-  zoomAt(z, image_rect.center());
+  auto fill = [&](QSize area) {
+    return 100.0 * std::min(area.width() / image_rect.width(), area.height() / image_rect.height());
+  };
+  // The part usually leaves the rest of the image around it: scroll bars.
+  zoomAt(fill(FillArea(fill(maximumViewportSize()))), image_rect.center());
 }
 
 void ImageView::setAutoFit(bool on) {
@@ -223,13 +229,22 @@ double ImageView::FitZoom() const {
 }
 
 QSize ImageView::FillArea(double zoom) const {
-  QSize area = maximumViewportSize();
-  const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  // A bar shows while the image overflows across it, and a bar narrows the
+  // area so that the other may be needed too: two passes settle it.
+  const QSize full = maximumViewportSize();
   const QSizeF scaled = QSizeF(image_.size()) * (zoom / 100.0);
-  if (verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && scaled.height() > area.height() + 0.5)
-    area.rwidth() -= bar;
-  if (horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && scaled.width() > area.width() + 0.5)
-    area.rheight() -= bar;
+  const int v_bar = verticalScrollBar()->sizeHint().width();
+  const int h_bar = horizontalScrollBar()->sizeHint().height();
+  auto shown = [](Qt::ScrollBarPolicy policy, double extent, int room) {
+    return policy == Qt::ScrollBarAlwaysOn ||
+           (policy == Qt::ScrollBarAsNeeded && CeilPixels(extent) > room);
+  };
+  QSize area = full;
+  for (int pass = 0; pass < 2; ++pass) {
+    const bool v = shown(verticalScrollBarPolicy(), scaled.height(), area.height());
+    const bool h = shown(horizontalScrollBarPolicy(), scaled.width(), area.width());
+    area = full - QSize(v ? v_bar : 0, h ? h_bar : 0);
+  }
   return area;
 }
 
@@ -262,13 +277,11 @@ QPointF ImageView::mapFromImage(const QPointF& image_point) const {
 
 void ImageView::UpdateScrollBars() {
   const QSizeF scaled = ScaledSize();
-  const QSize area = viewport()->size();
+  const QSize area = FillArea(zoom_);
   horizontalScrollBar()->setPageStep(area.width());
   verticalScrollBar()->setPageStep(area.height());
-  horizontalScrollBar()->setRange(
-      0, std::max(0, static_cast<int>(std::ceil(scaled.width())) - area.width()));
-  verticalScrollBar()->setRange(
-      0, std::max(0, static_cast<int>(std::ceil(scaled.height())) - area.height()));
+  horizontalScrollBar()->setRange(0, std::max(0, CeilPixels(scaled.width()) - area.width()));
+  verticalScrollBar()->setRange(0, std::max(0, CeilPixels(scaled.height()) - area.height()));
   horizontalScrollBar()->setSingleStep(20);
   verticalScrollBar()->setSingleStep(20);
 }
