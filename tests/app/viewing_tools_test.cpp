@@ -1,3 +1,5 @@
+#include "app/view/viewing_tools.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -17,7 +19,6 @@
 #include "app/view/image_view.h"
 #include "app/view/nav_image.h"
 #include "app/view/picker_panel.h"
-#include "app/view/viewing_tools.h"
 #include "pipeline/pre_chart.h"
 #include "window_harness.h"
 
@@ -81,8 +82,7 @@ QAction* ByText(const QMenu* menu, const QString& text) {
 }
 
 bool HasCursor(const ImageView* view, int number) {
-  return view->viewport()->cursor().pixmap().toImage() ==
-         CursorByNumber(number).pixmap().toImage();
+  return view->viewport()->cursor().pixmap().toImage() == CursorByNumber(number).pixmap().toImage();
 }
 
 bool Near(double a, double b) { return std::abs(a - b) < 1e-9; }
@@ -139,9 +139,8 @@ void ViewingToolsTest::fitsAndTheZoomFieldFollowEveryChange() {
     QAction* fit;
     const char* name;
   };
-  const Case cases[] = {{v.c().BtnFit, "fit"},
-                        {v.c().BtnFitWidth, "width"},
-                        {v.c().BtnFitHeight, "height"}};
+  const Case cases[] = {
+      {v.c().BtnFit, "fit"}, {v.c().BtnFitWidth, "width"}, {v.c().BtnFitHeight, "height"}};
   for (const Case& c : cases) {
     v.main->setZoom(300);
     c.fit->trigger();
@@ -200,8 +199,8 @@ void ViewingToolsTest::toolsSetTheMouseAndTheCursors() {
   // The pointer's right button opens ImagePopup, in its order.
   QWidget* port = v.main->viewport();
   QCOMPARE(Texts(v.tools->imagePopup()),
-           (QStringList{"По размеру окна", "По выбранному", "По высоте окна", "По ширине окна",
-                        "-", "Копировать изображение", "-", "Свойства изображения..."}));
+           (QStringList{"По размеру окна", "По выбранному", "По высоте окна", "По ширине окна", "-",
+                        "Копировать изображение", "-", "Свойства изображения..."}));
   QTest::mouseClick(port, Qt::RightButton, {}, v.At({150, 100}));
   QVERIFY(v.tools->imagePopup()->isVisible());
   v.tools->imagePopup()->hide();
@@ -228,8 +227,9 @@ void ViewingToolsTest::toolsSetTheMouseAndTheCursors() {
   const QPoint from = port->rect().center();
   QTest::mousePress(port, Qt::LeftButton, {}, from);
   QVERIFY(HasCursor(v.main, kCrHand2));
-  QMouseEvent drag(QEvent::MouseMove, from - QPoint(40, 20), port->mapToGlobal(from - QPoint(40, 20)),
-                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent drag(QEvent::MouseMove, from - QPoint(40, 20),
+                   port->mapToGlobal(from - QPoint(40, 20)), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
   QApplication::sendEvent(port, &drag);
   QTest::mouseRelease(port, Qt::LeftButton, {}, from - QPoint(40, 20));
   QVERIFY(HasCursor(v.main, kCrHand0));
@@ -278,12 +278,12 @@ void ViewingToolsTest::magnifierZoomsFactorTimesTheViewZoom() {
 void ViewingToolsTest::panelSizeCommandsKeepTheirLimits() {
   Viewer v;
   v.Show(Image24(300, 200, {10, 20, 30}));
-  QCOMPARE(Texts(v.tools->glassPopup()).mid(0, 4),
-           (QStringList{"Увеличить размер окна", "Уменьшить размер окна", "-",
-                        "Копировать в буфер"}));
-  QCOMPARE(Texts(v.tools->navPopup()),
-           (QStringList{"Копировать в буфер", "-", "Увеличить размер окна",
-                        "Уменьшить размер окна"}));
+  QCOMPARE(
+      Texts(v.tools->glassPopup()).mid(0, 4),
+      (QStringList{"Увеличить размер окна", "Уменьшить размер окна", "-", "Копировать в буфер"}));
+  QCOMPARE(
+      Texts(v.tools->navPopup()),
+      (QStringList{"Копировать в буфер", "-", "Увеличить размер окна", "Уменьшить размер окна"}));
   PreChart* chart = v.tools->chart();
   QCOMPARE(Texts(chart->popup()),
            (QStringList{"Фильтрация", "-", "Увеличить размер окна", "Уменьшить размер окна",
@@ -414,8 +414,8 @@ void ViewingToolsTest::floatingBarsFollowTheirButtonsAndThePage() {
   const QPointF before = v.main->visibleImageRect().center();
   QTest::mousePress(nav, Qt::LeftButton, {}, mark.center().toPoint());
   QMouseEvent drag(QEvent::MouseMove, mark.center() + QPointF(-20, 10),
-                   nav->mapToGlobal(mark.center() + QPointF(-20, 10)), Qt::NoButton,
-                   Qt::LeftButton, Qt::NoModifier);
+                   nav->mapToGlobal(mark.center() + QPointF(-20, 10)), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
   QApplication::sendEvent(nav, &drag);
   QTest::mouseRelease(nav, Qt::LeftButton, {}, (mark.center() + QPointF(-20, 10)).toPoint());
   const double scale = nav->imageArea().width() / 300;

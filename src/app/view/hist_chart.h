@@ -42,8 +42,7 @@ PreChartSeries SeriesFromCounts(const TvmPreChart& counts);
 
 /// Line colours of the series, in drawing order red, green (the dark green
 /// 0, 128, 0), blue.
-inline const QColor kPreLineColours[3] = {QColor(255, 0, 0), QColor(0, 128, 0),
-                                          QColor(0, 0, 255)};
+inline const QColor kPreLineColours[3] = {QColor(255, 0, 0), QColor(0, 128, 0), QColor(0, 0, 255)};
 
 /// The chart laid out in a size: bars of non-zero levels and the three
 /// lines, on a logarithmic value axis. A zero count has no bar; its line
