@@ -1,5 +1,7 @@
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProgressBar>
@@ -71,6 +73,11 @@ void SampleCommandTest::cancelledDialogChangesNothing() {
 
 void SampleCommandTest::twoFilesFillTheAlbum() {
   WindowHarness h;
+  // The album models must stay consistent while the run appends to them.
+  QAbstractItemModelTester thumbs_tester(h.window->albumPage()->model(AlbumViewId::kThumbs),
+                                         QAbstractItemModelTester::FailureReportingMode::Fatal);
+  QAbstractItemModelTester filter_tester(h.window->albumPage()->model(AlbumViewId::kFilter),
+                                         QAbstractItemModelTester::FailureReportingMode::Fatal);
   QSignalSpy pages(h.window->pages(), &QTabWidget::currentChanged);
   QSignalSpy progress(h.window->findChild<QProgressBar*>("PBar"), &QProgressBar::valueChanged);
   RunSample(h);
@@ -112,6 +119,11 @@ void SampleCommandTest::filterRestoreAndDeleteOnTheWindowsAlbum() {
   const Album& album = h.window->album();
   AlbumPage* page = h.window->albumPage();
   const int total = static_cast<int>(Traces.size());
+
+  // "Цвет" captions the numbers again and writes the album panel.
+  h.window->commands().BtnThumbsInfoColor->setCurrentIndex(1);
+  QCOMPARE(h.window->album().settings.info_color, InfoColorMode::kMean);
+  QCOMPARE(page->thumbsInfo()->text(), "Всего объектов: " + QString::number(total));
 
   h.window->commands().BtnThumbsFilter->trigger();
   h.Idle();
