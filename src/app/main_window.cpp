@@ -85,7 +85,7 @@ TImageForm::TImageForm(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
   album_page_->clearPreview();
   SetPage(kImagePage);
 
-  resize(kClientSize + QSize(0, menuBar() ? 0 : 0));
+  resize(kClientSize);  // until the first activation maximises it
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - rect().center());
   }
