@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "app/controllers/file_controller.h"
+#include "app/dialogs/image_info_dialog.h"
 #include "app/dialogs/jpeg_form.h"
 #include "app/dialogs/save_form.h"
 #include "app/dialogs/widget_dialogs.h"
@@ -47,6 +48,7 @@ class FileCommandsTest : public QObject {
   void jpegFormKeepsTrackBarAndSpinEqual();
   void formsReturnToTheirDefaultsAfterUse();
   void saveFilterIndexNamesTheType();
+  void imagePropertiesNameTheFileAndItsPixels();
 };
 
 void FileCommandsTest::saveTypeComesFromTheTypeEntryNotTheName() {
@@ -205,6 +207,33 @@ void FileCommandsTest::saveFilterIndexNamesTheType() {
   QCOMPARE(FilterIndex(texts::kSaveFilter, entries[3]), static_cast<int>(SaveType::kJpeg));
   QCOMPARE(FilterIndex(texts::kSaveFilter, entries[5]), static_cast<int>(SaveType::kText));
   QCOMPARE(FilterIndex(texts::kSaveFilter, "Прочее (*.*)"), 0);
+}
+
+void FileCommandsTest::imagePropertiesNameTheFileAndItsPixels() {
+  QTemporaryDir dir;
+  const QString path = QDir(dir.path()).filePath("scan.png");
+  QImage image(30, 20, QImage::Format_RGB888);
+  image.fill(Qt::gray);
+  QVERIFY(image.save(path));
+  QMap<QString, QString> facts;
+  for (const InfoRow& row : ImageFileFacts(path)) facts.insert(row.first, row.second);
+  QCOMPARE(facts.value("Имя файла:"), QString("scan.png"));
+  QCOMPARE(facts.value("Папка:"), QDir::toNativeSeparators(QDir(dir.path()).absolutePath()));
+  QVERIFY(facts.value("Размер:").endsWith(" байт"));
+  QCOMPARE(facts.value("Размер в пикселях:"), QString("30 × 20"));
+  QCOMPARE(facts.value("Формат:"), QString("PNG"));
+  QCOMPARE(facts.value("Бит на отсчёт:"), QString("8"));
+  QVERIFY(facts.contains("Изменён:"));
+  // A file that is gone says so instead of failing.
+  const QList<InfoRow> gone = ImageFileFacts(QDir(dir.path()).filePath("gone.png"));
+  QCOMPARE(gone.back().second, QString("файл не найден"));
+
+  WindowHarness h;
+  h.window->sampleView().SetImage(TwoByTwo());
+  h.window->sampleView().current_file_name = path.toStdString();
+  h.window->UpdateCommandStates();
+  h.window->commands().BtnImageInfo->trigger();
+  QCOMPARE(h.dialogs->info_shown, QStringList{path});
 }
 
 QTEST_MAIN(FileCommandsTest)

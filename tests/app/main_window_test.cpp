@@ -7,6 +7,7 @@
 
 #include "app/album/album_page.h"
 #include "app/controllers/file_controller.h"
+#include "app/cursors.h"
 #include "app/splash.h"
 #include "app/view/image_view.h"
 #include "app/widgets/info_panel.h"
@@ -51,6 +52,8 @@ class MainWindowTest : public QObject {
   void floatingBarsHideOnTheAlbumPage();
   void hintsGoToTheStatusLine();
   void splashClosesOnEscAndClick();
+  void firstActivationClosesTheSplashAndMaximises();
+  void cursorsAreRegisteredUnderTheirNumbers();
 };
 
 void MainWindowTest::commandStatesFollowImageAlbumAndFilter() {
@@ -302,6 +305,41 @@ void MainWindowTest::splashClosesOnEscAndClick() {
   WindowHarness h;
   h.window->commands().BtnAbout->trigger();
   QCOMPARE(h.dialogs->about_shown, 1);
+}
+
+void MainWindowTest::firstActivationClosesTheSplashAndMaximises() {
+  for (bool closed_by_esc : {false, true}) {
+    WindowHarness h;
+    TSplashScreen splash;
+    splash.show();
+    if (closed_by_esc) QTest::keyClick(&splash, Qt::Key_Escape);
+    h.window->setSplash(&splash);
+    h.window->show();
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(h.window.get(), &activate);
+    h.Idle();
+    QVERIFY(!splash.isVisible());
+    QVERIFY(h.window->windowState() & Qt::WindowMaximized);
+    // Only the first activation does this.
+    h.window->showNormal();
+    QCoreApplication::sendEvent(h.window.get(), &activate);
+    h.Idle();
+    QVERIFY(!(h.window->windowState() & Qt::WindowMaximized));
+    h.window->hide();
+  }
+}
+
+void MainWindowTest::cursorsAreRegisteredUnderTheirNumbers() {
+  RegisterCursors();
+  const char* names[] = {"CRHAND0", "CRHAND2", "CRZOOM1", "CRZOOM2", "CRZOOM0", "CRDROP1",
+                         "CRCROP0", "CRKROS0", "CRWAND0", "CRWAND1", "CRKROS1"};
+  for (int number = 101; number <= 111; ++number) {
+    QCOMPARE(CursorName(number), names[number - 101]);
+    const QCursor cursor = CursorByNumber(number);
+    QCOMPARE(cursor.shape(), Qt::BitmapCursor);
+    QVERIFY(!cursor.pixmap().isNull());
+  }
+  QCOMPARE(CursorByNumber(100).shape(), Qt::ArrowCursor);
 }
 
 QTEST_MAIN(MainWindowTest)
