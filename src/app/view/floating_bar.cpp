@@ -45,12 +45,14 @@ void FloatingBar::closeEvent(QCloseEvent* event) {
   if (event->isAccepted()) emit closedByUser();
 }
 
-void FloatingBar::showEvent(QShowEvent* event) {
-  if (!placed_ && window_) {
+void FloatingBar::setVisible(bool visible) {
+  // Placed before it shows: a floating bar moved from its own show event
+  // would open where the dock widget put it instead.
+  if (visible && !placed_ && window_) {
     placed_ = true;
     move(window_->geometry().topLeft() + home_offset_);
   }
-  QDockWidget::showEvent(event);
+  QDockWidget::setVisible(visible);
 }
 
 }  // namespace vemo

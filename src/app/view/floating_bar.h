@@ -30,6 +30,8 @@ class FloatingBar : public QDockWidget {
   /// at the limit. True when the size changed.
   bool growView(QWidget* view);
   bool shrinkView(QWidget* view);
+  /// The first showing opens the bar at its place beside the window.
+  void setVisible(bool visible) override;
 
  signals:
   /// The user closed the bar by its close button (hiding it otherwise does
@@ -38,7 +40,6 @@ class FloatingBar : public QDockWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  void showEvent(QShowEvent* event) override;
 
  private:
   void ResizeView(QWidget* view, int step);
