@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QSpinBox>
+#include <QStatusTipEvent>
 #include <QTest>
 
 #include "app/controllers/file_controller.h"
@@ -358,6 +359,11 @@ void ViewingToolsTest::pickerShowsThePixelUnderTheMouse() {
   QCOMPARE(panel->hsvBox()->color(), QColor(200, 100, 0));
   QCOMPARE(panel->bar(3)->value(), 100);
   QVERIFY(!panel->bar(3)->setValue(100));  // unchanged: not drawn again
+
+  // The panel's hints reach the window's status line.
+  QStatusTipEvent tip("Интенсивность красного канала");
+  QApplication::sendEvent(panel->bar(0), &tip);
+  QCOMPARE(v.window->statusText(), QString("Интенсивность красного канала"));
 
   // Outside the image (the view's black border) nothing changes.
   v.Move({-3, 20});

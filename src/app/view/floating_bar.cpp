@@ -1,6 +1,7 @@
 #include "app/view/floating_bar.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QMainWindow>
 
 namespace vemo {
@@ -43,6 +44,16 @@ void FloatingBar::ResizeView(QWidget* view, int step) {
 void FloatingBar::closeEvent(QCloseEvent* event) {
   QDockWidget::closeEvent(event);
   if (event->isAccepted()) emit closedByUser();
+}
+
+bool FloatingBar::event(QEvent* event) {
+  // Hints of the panel's parts stop at the floating window; the status line
+  // is the main window's.
+  if (event->type() == QEvent::StatusTip && window_) {
+    QCoreApplication::sendEvent(window_, event);
+    return true;
+  }
+  return QDockWidget::event(event);
 }
 
 void FloatingBar::setVisible(bool visible) {

@@ -40,6 +40,7 @@ class FloatingBar : public QDockWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void ResizeView(QWidget* view, int step);
