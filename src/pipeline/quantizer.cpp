@@ -2,9 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <bit>
 #include <climits>
 #include <cstdlib>
+#include <new>
 #include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vemo {
 namespace {
@@ -199,11 +206,14 @@ class NeuQuantNetwork {
   std::vector<std::int32_t> dist_, biased_;
 };
 
-// 2^18 answers (1 MiB) hold the distinct colours of a typical scan and stay
-// in a second-level cache.
-constexpr int kMemoBits = 18;
+constexpr std::size_t kColourKeys = std::size_t{1} << 24;
 
-std::uint32_t MemoSlot(std::uint32_t key) { return (key * 0x9E3779B1u) >> (32 - kMemoBits); }
+template <typename T>
+T* AllocateZeroed(std::size_t count) {
+  void* p = std::calloc(count, sizeof(T));
+  if (p == nullptr) throw std::bad_alloc();
+  return static_cast<T*>(p);
+}
 
 }  // namespace
 
@@ -253,8 +263,8 @@ void ColorQuantizer::BuildSearchIndex() {
     search_g_[i] = palette_[i].g;
     search_b_[i] = palette_[i].b;
   }
-  memo_.assign(std::size_t{1} << kMemoBits, 0);
-  memo_[MemoSlot(0)] = 1u << 8;
+  answers_.reset(AllocateZeroed<std::uint8_t>(kColourKeys));
+  known_.reset(AllocateZeroed<std::uint64_t>(kColourKeys / 64));
 }
 
 int ColorQuantizer::SearchIndex(Bgr colour) const {
@@ -266,19 +276,58 @@ int ColorQuantizer::SearchIndex(Bgr colour) const {
   return SearchNearest(colour);
 }
 
-int ColorQuantizer::IndexOf(Bgr colour) {
+// Threads share the memo: an answer is stored before its known bit is set
+// (release), and a reader that sees the bit (acquire) reads the answer again,
+// so it never takes the 0 of an answer not yet stored. Two threads that miss
+// the same colour both search and store the same answer.
+int ColorQuantizer::IndexOf(Bgr colour) const {
   if (method_ == QuantizerMethod::kGrey) return SearchIndex(colour);
   const auto key = static_cast<std::uint32_t>(KeyOf(colour));
-  std::uint32_t& entry = memo_[MemoSlot(key)];
-  if ((entry >> 8) == key) return static_cast<int>(entry & 255);
+  std::atomic_ref<std::uint8_t> answer(answers_[key]);
+  const std::uint8_t stored = answer.load(std::memory_order_relaxed);
+  if (stored != 0) return stored;
+  std::atomic_ref<std::uint64_t> known(known_[key >> 6]);
+  const std::uint64_t bit = std::uint64_t{1} << (key & 63);
+  if ((known.load(std::memory_order_acquire) & bit) != 0)
+    return answer.load(std::memory_order_relaxed);
   const int index = SearchNearest(colour);
-  entry = (key << 8) | static_cast<std::uint32_t>(index);
+  answer.store(static_cast<std::uint8_t>(index), std::memory_order_relaxed);
+  known.fetch_or(bit, std::memory_order_release);
   return index;
 }
 
 // Compares the colour with every entry: with 256 entries a vectorised full
 // scan beats any pruning, and the smallest index on a tie falls out of it.
 int ColorQuantizer::SearchNearest(Bgr colour) const {
+#if defined(__SSE2__)
+  // Eight entries at a time: distances and their running minimum, then the
+  // minimum in every lane, then the first group that holds it.
+  const __m128i r = _mm_set1_epi16(colour.r);
+  const __m128i g = _mm_set1_epi16(colour.g);
+  const __m128i b = _mm_set1_epi16(colour.b);
+  const __m128i zero = _mm_setzero_si128();
+  auto abs_diff = [&](const std::int16_t* entries, __m128i v) {
+    const __m128i d = _mm_sub_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(entries)), v);
+    return _mm_max_epi16(d, _mm_sub_epi16(zero, d));
+  };
+  constexpr int kGroups = 256 / 8;
+  __m128i distance[kGroups];
+  __m128i best = _mm_set1_epi16(INT16_MAX);
+  for (int i = 0; i < kGroups; ++i) {
+    const __m128i d =
+        _mm_add_epi16(_mm_add_epi16(abs_diff(&search_r_[i * 8], r), abs_diff(&search_g_[i * 8], g)),
+                      abs_diff(&search_b_[i * 8], b));
+    distance[i] = d;
+    best = _mm_min_epi16(best, d);
+  }
+  best = _mm_min_epi16(best, _mm_shuffle_epi32(best, 0x4E));
+  best = _mm_min_epi16(best, _mm_shuffle_epi32(best, 0xB1));
+  best = _mm_min_epi16(best, _mm_shufflehi_epi16(_mm_shufflelo_epi16(best, 0xB1), 0xB1));
+  for (int i = 0;; ++i) {
+    const int hits = _mm_movemask_epi8(_mm_cmpeq_epi16(distance[i], best));
+    if (hits != 0) return i * 8 + std::countr_zero(static_cast<unsigned>(hits)) / 2;
+  }
+#else
   const std::int16_t r = colour.r, g = colour.g, b = colour.b;
   std::array<std::int16_t, 256> distance;
   for (int i = 0; i < 256; ++i) {
@@ -290,6 +339,7 @@ int ColorQuantizer::SearchNearest(Bgr colour) const {
   int index = 0;
   while (distance[index] != best) ++index;
   return index;
+#endif
 }
 
 }  // namespace vemo

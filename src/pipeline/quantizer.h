@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -32,8 +34,9 @@ inline constexpr int kQuantizerColours = 256;
 /// In the first two cases every pixel of the image maps to its own colour.
 /// Building is deterministic: the same image gives the same palette each time.
 ///
-/// Mapping memoises answers in a table owned by the object, so one quantiser
-/// must not be used by several threads at once; build one per thread instead.
+/// Mapping memoises every answer in a table of all 2^24 colours owned by the
+/// object; `IndexOf` may be called from several threads at once (each colour's
+/// answer is the same whoever stores it). Building is not thread-safe.
 class ColorQuantizer {
  public:
   /// Builds the palette for `image`; `colour_count` is clamped to 1..256.
@@ -48,11 +51,10 @@ class ColorQuantizer {
   /// Index of the palette colour nearest to `colour` in the sum of the
   /// absolute channel differences, the smallest such index on a tie (so a
   /// colour of the palette maps to itself). Memoised.
-  int IndexOf(Bgr colour);
+  int IndexOf(Bgr colour) const;
   /// The palette colour nearest to `colour`.
-  Bgr MapColor(Bgr colour) { return palette_[static_cast<std::size_t>(IndexOf(colour))]; }
-  /// `IndexOf` without the memo: the same answer, slower, and safe to call
-  /// from several threads.
+  Bgr MapColor(Bgr colour) const { return palette_[static_cast<std::size_t>(IndexOf(colour))]; }
+  /// `IndexOf` without the memo: the same answer, slower.
   int SearchIndex(Bgr colour) const;
 
  private:
@@ -65,10 +67,15 @@ class ColorQuantizer {
   std::array<std::int16_t, 256> search_r_{};
   std::array<std::int16_t, 256> search_g_{};
   std::array<std::int16_t, 256> search_b_{};
-  // Direct-mapped memo of earlier answers, each entry key << 8 | index. An
-  // unused slot holds the key of black, except black's own slot, which holds
-  // the key 1: so no unused slot ever answers for the key that maps to it.
-  std::vector<std::uint32_t> memo_;
+  struct FreeMemory {
+    void operator()(void* p) const { std::free(p); }
+  };
+  // The memo: the answer for every colour key (R << 16 | G << 8 | B), with a
+  // bit per key that says whether it is known yet (an unknown answer reads 0).
+  // Both come from calloc, so the system hands out zero pages only where a
+  // scan's colours fall: a few megabytes of the 18 are ever touched.
+  std::unique_ptr<std::uint8_t[], FreeMemory> answers_;
+  std::unique_ptr<std::uint64_t[], FreeMemory> known_;
 };
 
 /// NeuQuant's sampling factor for an image of `pixel_count` pixels: 1 below
