@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -48,6 +49,58 @@ class Bytes {
 
  private:
   std::span<const std::uint8_t> data_;
+};
+
+// The accessors of `Bytes` over a whole file, reading only the pages asked
+// for: a TIFF's directory usually follows the pixel data at the end of the
+// file, and reading a scan of many megabytes to find it costs more than the
+// rest of the format check. A failed read marks the source as failed; the
+// caller then discards the answer.
+class FileBytes {
+ public:
+  FileBytes(std::ifstream& in, std::uint64_t size) : in_(in), size_(size) {}
+
+  std::uint64_t Size() const { return size_; }
+  bool Failed() const { return failed_; }
+  bool Has(std::uint64_t offset, std::uint64_t count) const {
+    return offset <= size_ && count <= size_ - offset;
+  }
+  std::optional<std::uint8_t> U8(std::uint64_t at) const {
+    if (!Has(at, 1)) return std::nullopt;
+    return Byte(at);
+  }
+  std::optional<std::uint64_t> Uint(std::uint64_t at, int bytes, bool big_endian) const {
+    if (!Has(at, bytes)) return std::nullopt;
+    std::uint64_t v = 0;
+    for (int i = 0; i < bytes; ++i) v = (v << 8) | Byte(at + (big_endian ? i : bytes - 1 - i));
+    return v;
+  }
+
+ private:
+  static constexpr std::uint64_t kPage = 4096;
+
+  std::uint8_t Byte(std::uint64_t at) const {
+    const std::uint64_t page = at / kPage;
+    auto it = pages_.find(page);
+    if (it == pages_.end()) {
+      std::vector<std::uint8_t> bytes(
+          static_cast<std::size_t>(std::min(kPage, size_ - page * kPage)));
+      in_.clear();
+      in_.seekg(static_cast<std::streamoff>(page * kPage));
+      if (!in_.read(reinterpret_cast<char*>(bytes.data()),
+                    static_cast<std::streamsize>(bytes.size()))) {
+        failed_ = true;
+        std::fill(bytes.begin(), bytes.end(), std::uint8_t{0});
+      }
+      it = pages_.emplace(page, std::move(bytes)).first;
+    }
+    return it->second[static_cast<std::size_t>(at % kPage)];
+  }
+
+  std::ifstream& in_;
+  std::uint64_t size_;
+  mutable std::map<std::uint64_t, std::vector<std::uint8_t>> pages_;
+  mutable bool failed_ = false;
 };
 
 ImageHeaderInfo Fail(ImageFileFormat format, HeaderError error) {
@@ -243,8 +296,9 @@ ImageHeaderInfo ReadJpeg(const Bytes& b) {
 // One directory entry's value as an unsigned number, for the integer types
 // the size and depth tags use. Values that do not fit the entry are at an
 // offset (TIFF 6.0, section 2; BigTIFF widens counts and offsets to 8 bytes).
+template <typename Source>
 struct TiffReader {
-  const Bytes& b;
+  const Source& b;
   bool big_endian;
   bool big_tiff;
 
@@ -268,11 +322,14 @@ struct TiffReader {
   }
 };
 
-ImageHeaderInfo ReadTiff(const Bytes& b) {
+// `Source` is `Bytes` or `FileBytes`: the same accessors over bytes in
+// memory or read from the file on demand.
+template <typename Source>
+ImageHeaderInfo ReadTiff(const Source& b) {
   constexpr auto kTiff = ImageFileFormat::kTiff;
   if (!b.Has(0, 8)) return Fail(kTiff, HeaderError::kTruncated);
   const bool big_endian = *b.U8(0) == 'M';
-  const TiffReader r{b, big_endian, *b.Uint(2, 2, big_endian) == 43};
+  const TiffReader<Source> r{b, big_endian, *b.Uint(2, 2, big_endian) == 43};
   std::uint64_t ifd = 0;
   if (r.big_tiff) {
     if (!b.Has(0, 16)) return Fail(kTiff, HeaderError::kTruncated);
@@ -303,7 +360,7 @@ ImageHeaderInfo ReadTiff(const Bytes& b) {
     const std::uint64_t n = *r.U(e + 4, r.big_tiff ? 8 : 4);
     const std::uint64_t field = e + (r.big_tiff ? 12 : 8);
     if (tag != 256 && tag != 257 && tag != 258 && tag != 262 && tag != 277) continue;
-    const int size = TiffReader::TypeSize(type);
+    const int size = TiffReader<Source>::TypeSize(type);
     if (size == 0 || n == 0) return Fail(kTiff, HeaderError::kDamaged);
     std::uint64_t at = field;
     if (n > static_cast<std::uint64_t>(r.ValueFieldSize() / size)) {
@@ -376,6 +433,14 @@ ImageHeaderInfo ReadImageHeaderFile(const std::string& path_utf8) {
     }
     const ImageHeaderInfo info = ReadImageHeader(buffer);
     if (info.error != HeaderError::kTruncated || size == file_size) return info;
+    if (info.format == ImageFileFormat::kTiff) {
+      // The same answer as from the whole file, reading only what the
+      // directory points to.
+      const FileBytes file(in, file_size);
+      const ImageHeaderInfo tiff = ReadTiff(file);
+      if (file.Failed()) return Fail(ImageFileFormat::kUnknown, HeaderError::kUnreadable);
+      return tiff;
+    }
     want *= 8;
   }
 }

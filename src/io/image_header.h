@@ -55,8 +55,9 @@ struct ImageHeaderInfo {
 ImageHeaderInfo ReadImageHeader(std::span<const std::uint8_t> bytes);
 
 /// Reads the header of the file at `path_utf8`. Reads the start of the file
-/// first and the whole file only when the header lies further in (a TIFF
-/// directory at the end, a JPEG frame behind large metadata). A missing or
+/// first; when the header lies further in, a TIFF's directory is read where
+/// it points (often at the end) and other files in growing pieces up to the
+/// whole file (a JPEG frame behind large metadata). A missing or
 /// unreadable file, and anything but a regular file, reports `kUnreadable`.
 ImageHeaderInfo ReadImageHeaderFile(const std::string& path_utf8);
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
+
 #include "io/header_bytes.h"
 #include "io/io_fixtures.h"
 
@@ -166,6 +169,37 @@ TEST(ReadImageHeaderFile, FrameBehindLargeMetadata) {
 
   jpeg.resize(jpeg.size() - 3);
   EXPECT_EQ(ReadImageHeaderFile(dir.Write("cut.jpg", jpeg)).error, HeaderError::kTruncated);
+}
+
+// A scanner's TIFF keeps its directory behind the pixel data, megabytes into
+// the file: it is read where it points, with the same answers as from the
+// whole file, also when the file ends inside it.
+TEST(ReadImageHeaderFile, TiffDirectoryBehindThePixels) {
+  test::TempFolder dir;
+  QImage image(400, 300, QImage::Format_RGB888);
+  image.fill(Qt::darkGreen);
+  QByteArray tiff;
+  QBuffer buffer(&tiff);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(image.save(&buffer, "TIFF"));
+  const Bytes bytes(tiff.begin(), tiff.end());
+  const std::uint32_t directory = bytes[4] | bytes[5] << 8 | bytes[6] << 16 | bytes[7] << 24;
+  ASSERT_GT(directory, 256u * 1024u) << "the directory must lie past the first piece read";
+
+  const ImageHeaderInfo info = ReadImageHeaderFile(dir.Write("scan.tif", bytes));
+  ASSERT_EQ(info.error, HeaderError::kNone);
+  EXPECT_EQ(info.format, F::kTiff);
+  EXPECT_EQ(info.width_px, 400);
+  EXPECT_EQ(info.height_px, 300);
+  EXPECT_EQ(info.bits_per_sample, 8);
+  EXPECT_EQ(info.samples_per_pixel, 3);
+
+  for (std::size_t cut : {std::size_t{directory} + 1, std::size_t{directory} + 20}) {
+    SCOPED_TRACE(cut);
+    const Bytes head(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
+    EXPECT_EQ(ReadImageHeaderFile(dir.Write("cut.tif", head)).error, ReadImageHeader(head).error);
+    EXPECT_EQ(ReadImageHeader(head).error, HeaderError::kTruncated);
+  }
 }
 
 }  // namespace
