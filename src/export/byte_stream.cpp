@@ -1,5 +1,7 @@
 #include "export/byte_stream.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -26,9 +28,26 @@ std::string TempNameFor(const std::string& path) {
   return path + ".tmp-" + suffix;
 }
 
+// An existing target that may not be written. A rename needs only the
+// folder's permission, so without this check the save would replace a file
+// its owner has made read-only; the permission bits count also for a user
+// whom the system would let write anyway.
+bool IsReadOnlyFile(const std::string& path) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::is_regular_file(status)) return false;
+  using std::filesystem::perms;
+  const perms write = perms::owner_write | perms::group_write | perms::others_write;
+  return (status.permissions() & write) == perms::none || ::access(path.c_str(), W_OK) != 0;
+}
+
 }  // namespace
 
 AtomicFileStream::AtomicFileStream(std::string path) : path_(std::move(path)) {
+  if (IsReadOnlyFile(path_)) {
+    throw ExportError("Не удалось создать файл \"" + path_ + "\": файл доступен только для чтения.",
+                      path_);
+  }
   temp_path_ = TempNameFor(path_);
   // "x": never reuse an existing file under the temporary name.
   file_ = std::fopen(temp_path_.c_str(), "wbx");

@@ -45,7 +45,8 @@ class MemoryByteStream : public ByteStream {
 /// looks like a result, and an existing file at the target stays untouched.
 class AtomicFileStream : public ByteStream {
  public:
-  /// Creates the temporary file; throws `ExportError` when it cannot.
+  /// Creates the temporary file; throws `ExportError` when it cannot, or when
+  /// the target exists and is read-only (it is then never replaced).
   explicit AtomicFileStream(std::string path);
   ~AtomicFileStream() override;
   AtomicFileStream(const AtomicFileStream&) = delete;

@@ -183,6 +183,25 @@ TEST_F(FractionFiles, UncreatableFileReportsThePath) {
   EXPECT_TRUE(Listing().empty());
 }
 
+// A read-only file cannot be created anew: the save fails and the file stays
+// as it was, although a rename in its folder would be allowed.
+TEST_F(FractionFiles, ReadOnlyFileIsNotReplaced) {
+  const auto path = dir_ / "fractions.xls";
+  std::ofstream(path) << "kept results";
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const std::vector<FractionObject> album = {{PixelsFor(4.8f), 10}};
+  try {
+    SaveFractionResults(path.string(), album);
+    ADD_FAILURE() << "a read-only file was replaced";
+  } catch (const ExportError& e) {
+    EXPECT_EQ(e.path(), path.string());
+    EXPECT_NE(std::string(e.what()).find("только для чтения"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(ReadFile(path), "kept results");
+  EXPECT_EQ(Listing(), std::vector<std::string>{"fractions.xls"});
+  fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+}
+
 TEST_F(FractionFiles, WriteFailingHalfWayLeavesNoFileAndKeepsTheOldOne) {
   // A file size limit makes the write fail after 100 of the 415 bytes, as a
   // full disk would; SIGXFSZ is ignored so the write just returns EFBIG.
