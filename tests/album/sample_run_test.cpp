@@ -160,6 +160,32 @@ TEST_F(SampleRunTest, SecondRunUsesTheSideFilesAndGivesTheSameAlbum) {
   // fraction sheet) are the same.
 }
 
+// The stages of one file announce themselves in this order up to the hand-over
+// to album building; a repeated run that finds both side files shows only the
+// opening and the levelling.
+TEST_F(SampleRunTest, StagesAnnounceThemselvesInOrder) {
+  const std::string album_start = "Подготовка альбома к добавлению объектов...";
+  auto up_to_album = [&] {
+    const auto end = std::find(host_.statuses.begin(), host_.statuses.end(), album_start);
+    EXPECT_NE(end, host_.statuses.end());
+    return std::vector<std::string>(host_.statuses.begin(),
+                                    end == host_.statuses.end() ? end : end + 1);
+  };
+  const std::string opening = "Открытие изображения \"" + a_ + "\"";
+  ASSERT_TRUE(Run({a_}).completed);
+  EXPECT_EQ(up_to_album(), (std::vector<std::string>{
+                               opening, "Определение фона...", "Выравнивание фона...",
+                               "Определение порогового уровня яркости...", "Фильтрация фона...",
+                               "Определение порогового уровня яркости...", "Сегментация...",
+                               "Коррекция формы объектов...", "Удаление мусора...", "Морфология...",
+                               "Классификация объектов...", album_start}));
+
+  host_.statuses.clear();
+  ASSERT_TRUE(Run({a_}).completed);
+  EXPECT_EQ(up_to_album(),
+            (std::vector<std::string>{opening, "Выравнивание фона...", album_start}));
+}
+
 TEST_F(SampleRunTest, FailedCheckStopsTheRunAtThatFile) {
   const std::string not_image = (dir_ / "notes.txt").string();
   const SampleRunReport r = Run({a_, not_image, b_});
