@@ -32,7 +32,10 @@ void BM_BuildAlbum_A4(benchmark::State& state) {
   }
   state.counters["objects"] = objects;
 }
-BENCHMARK(BM_BuildAlbum_A4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildAlbum_A4)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()  // palette and pictures on other threads
+    ->UseRealTime();
 
 void BM_RunFilter_A4(benchmark::State& state) {
   TTraces built;

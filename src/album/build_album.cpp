@@ -1,9 +1,12 @@
 #include "album/build_album.h"
 
+#include <atomic>
 #include <cmath>
 #include <exception>
 #include <new>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "album/album_filter.h"
 #include "album/captions.h"
@@ -32,8 +35,8 @@ struct ChannelHistograms {
 // Counts the palette colour of every interior pixel of the object for its
 // statistics, in raster order (the colour enumerator's ties depend on it).
 void CountObjectColours(const Image24& image, const SelectionMask& interior,
-                        const TTraceBounds& bounds, ColorQuantizer& quantizer, TColorEnum& colours,
-                        ChannelHistograms& h) {
+                        const TTraceBounds& bounds, const ColorQuantizer& quantizer,
+                        TColorEnum& colours, ChannelHistograms& h) {
   for (int y = 0; y < interior.Height(); ++y) {
     for (int x = 0; x < interior.Width(); ++x) {
       if (!interior.Get(x, y)) continue;
@@ -46,6 +49,72 @@ void CountObjectColours(const Image24& image, const SelectionMask& interior,
     }
   }
 }
+
+// What a new object's album item is made of: its interior (for the
+// statistics) and its picture, or the failure met while making either.
+struct ObjectPicture {
+  SelectionMask interior;
+  Image24 picture;
+  std::exception_ptr interior_error;
+  std::exception_ptr picture_error;
+};
+
+// Makes the interiors and pictures of traces[first..end) in index order on a
+// thread of its own, so that they are ready when the statistics (which wait
+// for the palette) need them. The pictures read only the image, the mask and
+// the objects' geometry, which nothing changes meanwhile; no host call comes
+// from this thread. A failure is kept and thrown where making the interior
+// or the picture in line would have thrown it: before or after the object's
+// statistics.
+class PictureMaker {
+ public:
+  PictureMaker(const SampleView& view, const TTraces& traces, std::size_t first, std::size_t end,
+               Bgr background)
+      : first_(first), pictures_(end - first) {
+    worker_ = std::jthread([this, &view, &traces, background](std::stop_token stop) {
+      const LevelTable brighten = GammaTable(kThumbGamma);
+      for (std::size_t i = 0; i < pictures_.size() && !stop.stop_requested(); ++i) {
+        ObjectPicture& out = pictures_[i];
+        const TTraceInfo& object = traces[first_ + i];
+        try {
+          out.interior = SelectObjectInterior(object, view.mask);
+        } catch (...) {
+          out.interior_error = std::current_exception();
+        }
+        if (!out.interior_error) {
+          try {
+            SelectionMask box = out.interior;
+            AddObjectContour(box, object);
+            out.picture =
+                TurnUpright(CutOutObject(view.image, box, object, background), object, background);
+            ApplyLevelTable(out.picture, brighten);
+          } catch (...) {
+            out.picture_error = std::current_exception();
+          }
+        }
+        ready_.store(i + 1, std::memory_order_release);
+        ready_.notify_one();
+      }
+    });
+  }
+
+  // Waits for the object's interior and picture and hands them over.
+  ObjectPicture Take(std::size_t k) {
+    const std::size_t i = k - first_;
+    for (std::size_t ready = ready_.load(std::memory_order_acquire); ready <= i;
+         ready = ready_.load(std::memory_order_acquire)) {
+      ready_.wait(ready, std::memory_order_acquire);
+    }
+    if (pictures_[i].interior_error) std::rethrow_exception(pictures_[i].interior_error);
+    return std::move(pictures_[i]);
+  }
+
+ private:
+  std::size_t first_;
+  std::vector<ObjectPicture> pictures_;
+  std::atomic<std::size_t> ready_{0};
+  std::jthread worker_;  // last: stopped and joined before the pictures go
+};
 
 // Guarded steps: a failure shows its message and the build goes on; running
 // out of memory still ends the command.
@@ -86,9 +155,22 @@ void ComputeObjectStatistics(TTraceInfo& object, std::size_t k, const TColorEnum
 
 }  // namespace
 
+std::future<ColorQuantizer> StartAlbumQuantizer(const Image24& image, int palette_size) {
+  return std::async(std::launch::async,
+                    [&image, palette_size] { return ColorQuantizer(image, palette_size); });
+}
+
 int BuildAlbum(const SampleView& view, TTraces& traces, Album& album, std::int32_t max_chord,
                std::int32_t min_chord, std::int32_t max_thickness, std::int32_t min_thickness,
                int palette_size, bool clear_first) {
+  return BuildAlbum(view, std::future<ColorQuantizer>{}, traces, album, max_chord, min_chord,
+                    max_thickness, min_thickness, palette_size, clear_first);
+}
+
+int BuildAlbum(const SampleView& view, std::future<ColorQuantizer> palette, TTraces& traces,
+               Album& album, std::int32_t max_chord, std::int32_t min_chord,
+               std::int32_t max_thickness, std::int32_t min_thickness, int palette_size,
+               bool clear_first) {
   SetStatusText("Подготовка альбома к добавлению объектов...");
   const Bgr background = UnpackColor(album.settings.background_color);
   if (view.mask.IsEmpty() || view.image.IsEmpty()) {
@@ -114,23 +196,25 @@ int BuildAlbum(const SampleView& view, TTraces& traces, Album& album, std::int32
     SetStatusText(kFoundObjects + std::to_string(added));
     if (added == 0) return 0;
 
+    // The palette and the pictures are made on other threads while this one
+    // waits; the records stay where they are until both threads are done
+    // (the maker is joined when it goes out of scope, before any handler).
+    if (!palette.valid()) palette = StartAlbumQuantizer(view.image, palette_size);
+    PictureMaker pictures(view, traces, first_new, new_length, background);
     const long double step = 100.0L / static_cast<long double>(new_length);
-    ColorQuantizer quantizer(view.image, palette_size);
-    const LevelTable brighten = GammaTable(kThumbGamma);
+    const ColorQuantizer quantizer = palette.get();
     TColorEnum colours;
     for (std::size_t k = first_new; k < new_length; ++k) {
       TTraceInfo& object = traces[k];
-      SelectionMask box = SelectObjectInterior(object, view.mask);
+      ObjectPicture made = pictures.Take(k);
       colours.ClearColors();
       ChannelHistograms histograms;
-      CountObjectColours(view.image, box, object.Bounds, quantizer, colours, histograms);
+      CountObjectColours(view.image, made.interior, object.Bounds, quantizer, colours, histograms);
       ComputeObjectStatistics(object, k, colours, histograms);
+      if (made.picture_error) std::rethrow_exception(made.picture_error);
 
-      AddObjectContour(box, object);
       AlbumItem item;
-      item.picture =
-          TurnUpright(CutOutObject(view.image, box, object, background), object, background);
-      ApplyLevelTable(item.picture, brighten);
+      item.picture = std::move(made.picture);
       item.identifier = static_cast<std::int32_t>(k);
       album.Thumbs.Select(album.Thumbs.Append(std::move(item)));
       with_item = k + 1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 
 #include "album/album.h"
 #include "core/sample_view.h"
@@ -31,16 +32,30 @@ inline constexpr const char* kChannelStatFailed = "Ошибка расчёта �
 /// identifier. Then the whole album is classified and `Thumbs` captioned.
 ///
 /// Status texts, progress (index x 100 / new length of `traces`) and the
-/// guarded messages go through the host. A failing statistic shows its
-/// message and the object keeps what was computed; a channel that ends early
-/// (fewer than two occupied levels) keeps zeros in the fields not computed.
-/// Any other failure propagates after the records that have no album item yet
-/// are removed again, so that every object of `traces` stays an item of one
-/// view. Returns the number of objects added.
+/// guarded messages go through the host, always from the calling thread; the
+/// palette and the pictures are made meanwhile on two threads of their own. A failing statistic
+/// shows its message and the object keeps what was computed; a channel that ends early (fewer than
+/// two occupied levels) keeps zeros in the fields not computed. Any other failure propagates after
+/// the records that have no album item yet are removed again, so that every object of `traces`
+/// stays an item of one view. Returns the number of objects added.
 int BuildAlbum(const SampleView& view, TTraces& traces, Album& album,
                std::int32_t max_chord = kMaxChordPx, std::int32_t min_chord = kMinChordPx,
                std::int32_t max_thickness = kMaxThicknessPx,
                std::int32_t min_thickness = kMinThicknessPx, int palette_size = kQuantizerColours,
                bool clear_first = false);
+
+/// `BuildAlbum` with its palette already under way: `palette`, when valid,
+/// must come from `StartAlbumQuantizer` on `view.image` as it is now, so that
+/// the album is the same as when built here. The caller starts it as soon as
+/// the image is final (while the mask is still being built).
+int BuildAlbum(const SampleView& view, std::future<ColorQuantizer> palette, TTraces& traces,
+               Album& album, std::int32_t max_chord, std::int32_t min_chord,
+               std::int32_t max_thickness, std::int32_t min_thickness, int palette_size,
+               bool clear_first);
+
+/// Builds the album's palette of `palette_size` colours from `image` on a
+/// thread of its own. `image` must stay unchanged and alive until the result
+/// is taken or the future is destroyed (which waits for the thread).
+std::future<ColorQuantizer> StartAlbumQuantizer(const Image24& image, int palette_size);
 
 }  // namespace vemo

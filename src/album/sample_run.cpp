@@ -1,6 +1,8 @@
 #include "album/sample_run.h"
 
 #include <exception>
+#include <future>
+#include <utility>
 
 #include "album/album_filter.h"
 #include "album/build_album.h"
@@ -55,18 +57,25 @@ SampleFileReport ProcessFile(const std::string& path, SampleView& view, Album& a
   SetStatusText("Выравнивание фона...");
   LevelBackground(view.image, view.mask, background);
 
+  // The album's palette is built from the final image on another thread
+  // while this one goes on with the mask (levelling was the last change to a
+  // stored mask's image, the darkening is for a new mask).
+  std::future<ColorQuantizer> palette;
+  auto start_palette = [&] { palette = StartAlbumQuantizer(view.image, kPaletteSize); };
   if (!file.mask_from_file) {
-    const MaskBuildResult thresholds = BuildSampleMask(view);
+    const MaskBuildResult thresholds = BuildSampleMask(view, start_palette);
     file.threshold1 = thresholds.t1;
     file.threshold2 = thresholds.t2;
     SetStatusText("Классификация объектов...");
     FilterMaskObjects(view.image, view.mask, lengths.min_chord_px, lengths.max_chord_px, true);
     if (options.use_side_files && (mask_file_unusable || !SideFileExists(mask_path)))
       WriteMaskFile(mask_path, view.mask, view.selection_active);
+  } else {
+    start_palette();
   }
 
   file.first_object = static_cast<int>(traces.size());
-  BuildAlbum(view, traces, album, lengths.max_chord_px, lengths.min_chord_px,
+  BuildAlbum(view, std::move(palette), traces, album, lengths.max_chord_px, lengths.min_chord_px,
              lengths.max_thickness_px, lengths.min_thickness_px, kPaletteSize, false);
   file.objects_added = static_cast<int>(traces.size()) - file.first_object;
   return file;

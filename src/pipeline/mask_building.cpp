@@ -13,7 +13,7 @@ constexpr std::uint8_t kSmoothingWindow = 5;
 
 }  // namespace
 
-MaskBuildResult BuildSampleMask(SampleView& view) {
+MaskBuildResult BuildSampleMask(SampleView& view, const std::function<void()>& image_final) {
   if (view.mask.Width() != view.image.Width() || view.mask.Height() != view.image.Height())
     view.mask = SelectionMask(view.image.Width(), view.image.Height());
   MaskBuildResult result;
@@ -27,6 +27,7 @@ MaskBuildResult BuildSampleMask(SampleView& view) {
     Intensity(view.image, 0, result.t1, -255, view.mask);
   else
     Intensity(view.image, 0, result.t1, -255);
+  if (image_final) image_final();
 
   SetStatusText(kStatusFindThreshold);
   result.t2 = SelectThreshold(view.image, kLocalMinimumRule, view.mask, kSmoothingWindow, true,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "core/sample_view.h"
 
@@ -29,6 +30,9 @@ struct MaskBuildResult {
 /// (selection active when anything was set); then the mask passes: fill
 /// 25 x limit 4, removal 25 x limit 4, fill 3 x limit 5, removal 5 x limit 5.
 /// Each stage announces itself with `SetStatusText`. Changes view.image.
-MaskBuildResult BuildSampleMask(SampleView& view);
+/// `image_final`, when given, is called once the darkening is done: the image
+/// does not change after it, so work on it may start on another thread while
+/// the mask is built (the image is only read from then on).
+MaskBuildResult BuildSampleMask(SampleView& view, const std::function<void()>& image_final = {});
 
 }  // namespace vemo
