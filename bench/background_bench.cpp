@@ -19,7 +19,10 @@ void BM_EstimateBackground_A4(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(EstimateBackground(image, 256));
   state.SetItemsProcessed(state.iterations() * image.Width() * image.Height());
 }
-BENCHMARK(BM_EstimateBackground_A4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EstimateBackground_A4)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()  // the mapping runs on two threads
+    ->UseRealTime();
 
 // Building the palette alone, the part album building repeats per file.
 void BM_BuildQuantizer_A4(benchmark::State& state) {

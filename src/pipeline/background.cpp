@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <exception>
+#include <thread>
+#include <vector>
 
 #include "core/host.h"
 #include "pipeline/quantizer.h"
@@ -120,24 +123,61 @@ Bgr EstimateBackground(const Image24& image, int colour_count) {
   // Count palette indices first and hand them to the calculator at the end,
   // in order of their first appearance: the same counts and the same
   // insertion order (so the same tie winner) as counting pixel by pixel,
-  // also when two indices share a colour.
-  std::array<std::uint32_t, 256> counts{};
-  std::array<bool, 256> seen{};
-  std::vector<int> first_seen;
-  for (int y = 0; y < height; ++y) {
-    const std::uint8_t* p = image.Row(y).data();
-    for (int x = 0; x < image.Width(); ++x, p += 3) {
-      const int index = quantizer.IndexOf({p[0], p[1], p[2]});
-      ++counts[index];
-      if (!seen[index]) {
-        seen[index] = true;
-        first_seen.push_back(index);
+  // also when two indices share a colour. A large image is counted in two
+  // bands of rows, the lower one on a second thread; the bands' orders of
+  // first appearance joined (upper, then what only the lower one met) are
+  // the order of the whole image.
+  struct Band {
+    std::array<std::uint32_t, 256> counts{};
+    std::array<bool, 256> seen{};
+    std::vector<int> first_seen;
+  };
+  auto count_rows = [&](int from, int to, Band& band, auto after_row) {
+    std::vector<std::uint8_t> indices(static_cast<std::size_t>(image.Width()));
+    for (int y = from; y < to; ++y) {
+      quantizer.IndexRow(image.Row(y), indices);
+      for (const std::uint8_t index : indices) {
+        ++band.counts[index];
+        if (!band.seen[index]) {
+          band.seen[index] = true;
+          band.first_seen.push_back(index);
+        }
       }
+      after_row(y);
     }
+  };
+  auto report_row = [&](int y) {
     ReportProgress(height > 1 ? static_cast<int>(static_cast<long double>(percent_per_row) * y)
                               : 100);
+  };
+
+  constexpr std::int64_t kPixelsForTwoThreads = 1 << 18;
+  const bool two_threads = std::int64_t{image.Width()} * height >= kPixelsForTwoThreads;
+  const int split = two_threads ? height / 2 : height;
+  Band lower;
+  std::exception_ptr lower_failed;
+  std::jthread helper;
+  if (two_threads) {
+    helper = std::jthread([&] {
+      try {
+        count_rows(split, height, lower, [](int) {});
+      } catch (...) {
+        lower_failed = std::current_exception();
+      }
+    });
   }
-  for (int index : first_seen) calculator.CountColor(quantizer.Palette()[index], counts[index]);
+  Band band;
+  count_rows(0, split, band, report_row);
+  if (helper.joinable()) helper.join();
+  if (lower_failed) std::rethrow_exception(lower_failed);
+  for (int y = split; y < height; ++y) report_row(y);
+
+  for (int index = 0; index < 256; ++index) band.counts[index] += lower.counts[index];
+  for (const int index : lower.first_seen) {
+    if (!band.seen[index]) band.first_seen.push_back(index);
+  }
+  for (int index : band.first_seen)
+    calculator.CountColor(quantizer.Palette()[index], band.counts[index]);
   return calculator.MostFrequentColor();
 }
 

@@ -18,6 +18,14 @@ namespace {
 
 std::int32_t KeyOf(Bgr c) { return (std::int32_t{c.r} << 16) | (std::int32_t{c.g} << 8) | c.b; }
 
+void Prefetch(const void* address) {
+#if defined(__GNUC__)
+  __builtin_prefetch(address);
+#else
+  (void)address;
+#endif
+}
+
 bool AllGrey(const Image24& image) {
   for (int y = 0; y < image.Height(); ++y) {
     const std::uint8_t* p = image.Row(y).data();
@@ -114,14 +122,6 @@ void MoveTowards(int count, std::int32_t* __restrict channel, const std::int32_t
 }
 
 #undef VEMO_VECTOR_CLONES
-
-void Prefetch(const void* address) {
-#if defined(__GNUC__)
-  __builtin_prefetch(address);
-#else
-  (void)address;
-#endif
-}
 
 // Index of the first element equal to `value`, which the caller knows to be
 // there (a minimum just taken over the same array).
@@ -404,6 +404,29 @@ int ColorQuantizer::IndexOf(Bgr colour) const {
   answer.store(static_cast<std::uint8_t>(index), std::memory_order_relaxed);
   known.fetch_or(bit, std::memory_order_release);
   return index;
+}
+
+void ColorQuantizer::IndexRow(std::span<const std::uint8_t> bgr,
+                              std::span<std::uint8_t> out) const {
+  const std::size_t n = std::min(bgr.size() / 3, out.size());
+  const std::uint8_t* p = bgr.data();
+  if (method_ == QuantizerMethod::kGrey) {
+    for (std::size_t i = 0; i < n; ++i, p += 3)
+      out[i] = static_cast<std::uint8_t>(SearchIndex({p[0], p[1], p[2]}));
+    return;
+  }
+  // The memo is far larger than the caches and a scan's colours fall all
+  // over it: ask for the answers a few pixels ahead.
+  constexpr std::size_t kAhead = 16;
+  for (std::size_t i = 0; i < n; ++i, p += 3) {
+    if (i + kAhead < n) {
+      const std::uint8_t* q = p + 3 * kAhead;
+      const auto key = static_cast<std::uint32_t>(KeyOf({q[0], q[1], q[2]}));
+      Prefetch(&answers_[key]);
+      Prefetch(&known_[key >> 6]);  // read when the answer is index 0
+    }
+    out[i] = static_cast<std::uint8_t>(IndexOf({p[0], p[1], p[2]}));
+  }
 }
 
 // Compares the colour with every entry: with 256 entries a vectorised full

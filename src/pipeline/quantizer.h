@@ -54,6 +54,9 @@ class ColorQuantizer {
   int IndexOf(Bgr colour) const;
   /// The palette colour nearest to `colour`.
   Bgr MapColor(Bgr colour) const { return palette_[static_cast<std::size_t>(IndexOf(colour))]; }
+  /// `IndexOf` of every pixel of a row of blue-green-red bytes, into `out`
+  /// (as many as both hold).
+  void IndexRow(std::span<const std::uint8_t> bgr, std::span<std::uint8_t> out) const;
   /// `IndexOf` without the memo: the same answer, slower.
   int SearchIndex(Bgr colour) const;
 
