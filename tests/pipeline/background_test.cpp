@@ -143,6 +143,39 @@ TEST(EstimateBackground, ReportsRowProgress) {
   EXPECT_GE(host.progress.back(), 99);
 }
 
+// A page large enough to be counted in two bands of rows: the tie between
+// two colours of one bucket still goes to the one met first in the whole
+// scan, although only the lower band holds the other one first, and the
+// progress is every row's in order, from this thread.
+TEST(EstimateBackground, LargeImageCountedInBandsKeepsScanOrderAndProgress) {
+  const Bgr first = Rgb(200, 52, 30);  // bucket (52 mod 32) * 256 + 30
+  const Bgr second = Rgb(10, 20, 30);  // the same bucket
+  const Bgr rare = Rgb(0, 0, 0);
+  Image24 image(512, 512, rare);
+  // Upper half: 62144 rare, then the first colour; lower half: 100000 of the
+  // second colour, then the first colour again, 100000 of each in all.
+  std::int64_t i = 0;
+  for (int y = 0; y < image.Height(); ++y) {
+    for (int x = 0; x < image.Width(); ++x, ++i) {
+      const std::int64_t in_half = y < 256 ? i : i - 131072;
+      if (y < 256) {
+        image.Set(x, y, in_half < 62144 ? rare : first);
+      } else {
+        image.Set(x, y, in_half < 100000 ? second : first);
+      }
+    }
+  }
+  ProgressHost host;
+  ScopedHost scoped(&host);
+  EXPECT_EQ(EstimateBackground(image), first);
+
+  std::vector<int> expected;
+  const double per_row = 100.0 / 511;
+  for (int y = 0; y < 512; ++y)
+    expected.push_back(static_cast<int>(static_cast<long double>(per_row) * y));
+  EXPECT_EQ(host.progress, expected);
+}
+
 TEST(LevelBackground, LightAndDarkBackings) {
   struct Case {
     const char* what;
