@@ -1,8 +1,10 @@
 #include "album/build_album.h"
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <exception>
+#include <memory>
 #include <new>
 #include <string>
 #include <thread>
@@ -59,60 +61,83 @@ struct ObjectPicture {
   std::exception_ptr picture_error;
 };
 
-// Makes the interiors and pictures of traces[first..end) in index order on a
-// thread of its own, so that they are ready when the statistics (which wait
-// for the palette) need them. The pictures read only the image, the mask and
-// the objects' geometry, which nothing changes meanwhile; no host call comes
-// from this thread. A failure is kept and thrown where making the interior
-// or the picture in line would have thrown it: before or after the object's
-// statistics.
+// Makes the interiors and pictures of traces[first..end): a thread of its
+// own takes them in index order, and the calling thread takes its share
+// whenever it would wait (for the palette, or for a picture not yet done).
+// The pictures read only the image, the mask and the objects' geometry,
+// which nothing changes meanwhile, and make no host call. A failure is kept
+// and thrown where making the interior or the picture in line would have
+// thrown it: before or after the object's statistics.
 class PictureMaker {
  public:
   PictureMaker(const SampleView& view, const TTraces& traces, std::size_t first, std::size_t end,
                Bgr background)
-      : first_(first), pictures_(end - first) {
-    worker_ = std::jthread([this, &view, &traces, background](std::stop_token stop) {
-      const LevelTable brighten = GammaTable(kThumbGamma);
-      for (std::size_t i = 0; i < pictures_.size() && !stop.stop_requested(); ++i) {
-        ObjectPicture& out = pictures_[i];
-        const TTraceInfo& object = traces[first_ + i];
-        try {
-          out.interior = SelectObjectInterior(object, view.mask);
-        } catch (...) {
-          out.interior_error = std::current_exception();
-        }
-        if (!out.interior_error) {
-          try {
-            SelectionMask box = out.interior;
-            AddObjectContour(box, object);
-            out.picture =
-                TurnUpright(CutOutObject(view.image, box, object, background), object, background);
-            ApplyLevelTable(out.picture, brighten);
-          } catch (...) {
-            out.picture_error = std::current_exception();
-          }
-        }
-        ready_.store(i + 1, std::memory_order_release);
-        ready_.notify_one();
+      : view_(view),
+        traces_(traces),
+        first_(first),
+        background_(background),
+        brighten_(GammaTable(kThumbGamma)),
+        pictures_(end - first),
+        ready_(std::make_unique<std::atomic<bool>[]>(end - first)) {
+    worker_ = std::jthread([this](std::stop_token stop) {
+      while (!stop.stop_requested() && MakeNext()) {
       }
     });
   }
 
-  // Waits for the object's interior and picture and hands them over.
+  // Makes pictures while `busy` says the caller would otherwise wait.
+  template <typename Busy>
+  void HelpWhile(Busy busy) {
+    while (busy() && MakeNext()) {
+    }
+  }
+
+  // The object's interior and picture, made here if no thread has begun it.
   ObjectPicture Take(std::size_t k) {
     const std::size_t i = k - first_;
-    for (std::size_t ready = ready_.load(std::memory_order_acquire); ready <= i;
-         ready = ready_.load(std::memory_order_acquire)) {
-      ready_.wait(ready, std::memory_order_acquire);
+    while (!ready_[i].load(std::memory_order_acquire)) {
+      if (!MakeNext()) ready_[i].wait(false, std::memory_order_acquire);
     }
     if (pictures_[i].interior_error) std::rethrow_exception(pictures_[i].interior_error);
     return std::move(pictures_[i]);
   }
 
  private:
+  // Makes the first picture nobody has taken; false when none is left.
+  bool MakeNext() {
+    const std::size_t i = next_.fetch_add(1, std::memory_order_relaxed);
+    if (i >= pictures_.size()) return false;
+    ObjectPicture& out = pictures_[i];
+    const TTraceInfo& object = traces_[first_ + i];
+    try {
+      out.interior = SelectObjectInterior(object, view_.mask);
+    } catch (...) {
+      out.interior_error = std::current_exception();
+    }
+    if (!out.interior_error) {
+      try {
+        SelectionMask box = out.interior;
+        AddObjectContour(box, object);
+        out.picture =
+            TurnUpright(CutOutObject(view_.image, box, object, background_), object, background_);
+        ApplyLevelTable(out.picture, brighten_);
+      } catch (...) {
+        out.picture_error = std::current_exception();
+      }
+    }
+    ready_[i].store(true, std::memory_order_release);
+    ready_[i].notify_all();
+    return true;
+  }
+
+  const SampleView& view_;
+  const TTraces& traces_;
   std::size_t first_;
+  Bgr background_;
+  LevelTable brighten_;
   std::vector<ObjectPicture> pictures_;
-  std::atomic<std::size_t> ready_{0};
+  std::unique_ptr<std::atomic<bool>[]> ready_;
+  std::atomic<std::size_t> next_{0};
   std::jthread worker_;  // last: stopped and joined before the pictures go
 };
 
@@ -196,12 +221,15 @@ int BuildAlbum(const SampleView& view, std::future<ColorQuantizer> palette, TTra
     SetStatusText(kFoundObjects + std::to_string(added));
     if (added == 0) return 0;
 
-    // The palette and the pictures are made on other threads while this one
-    // waits; the records stay where they are until both threads are done
-    // (the maker is joined when it goes out of scope, before any handler).
+    // The palette is made on another thread, the pictures on a third and
+    // here while the palette is not ready; the records stay where they are
+    // until both threads are done (the maker joins its thread when it goes
+    // out of scope, before any handler, and the palette is taken by then).
     if (!palette.valid()) palette = StartAlbumQuantizer(view.image, palette_size);
     PictureMaker pictures(view, traces, first_new, new_length, background);
     const long double step = 100.0L / static_cast<long double>(new_length);
+    pictures.HelpWhile(
+        [&] { return palette.wait_for(std::chrono::seconds(0)) != std::future_status::ready; });
     const ColorQuantizer quantizer = palette.get();
     TColorEnum colours;
     for (std::size_t k = first_new; k < new_length; ++k) {
