@@ -52,6 +52,20 @@ std::uint8_t ToByte(double v) {
   return static_cast<std::uint8_t>(std::clamp(std::nearbyint(v), 0.0, 255.0));
 }
 
+// Whether the 4 x 4 samples at columns xs and rows ys all hold the colour at
+// `corner` (the sample at xs[0], ys[0]).
+bool UniformSamples(const Image24& picture, const std::array<int, 4>& xs,
+                    const std::array<int, 4>& ys, const std::uint8_t* corner) {
+  for (int j = 0; j < 4; ++j) {
+    const std::uint8_t* row = picture.Row(ys[j]).data();
+    for (int i = 0; i < 4; ++i) {
+      const std::uint8_t* p = row + xs[i] * 3;
+      if (p[0] != corner[0] || p[1] != corner[1] || p[2] != corner[2]) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 Image24 RotateBicubic(const Image24& picture, float angle_deg, Bgr background) {
@@ -85,13 +99,23 @@ Image24 RotateBicubic(const Image24& picture, float angle_deg, Bgr background) {
       const double fy = sy - fy0;
       const int x0 = static_cast<int>(fx0);
       const int y0 = static_cast<int>(fy0);
-      std::array<double, 4> wx{}, wy{};
       std::array<int, 4> xs{}, ys{};
+      for (int i = 0; i < 4; ++i) {
+        xs[i] = std::clamp(x0 + i - 1, 0, w - 1);
+        ys[i] = std::clamp(y0 + i - 1, 0, h - 1);
+      }
+      // Sixteen samples of one colour (the backing around a grain): weights
+      // that sum to one, up to rounding far below half a level, give that
+      // colour back exactly, so the sums are not needed.
+      const std::uint8_t* corner = picture.Row(ys[0]).data() + xs[0] * 3;
+      if (UniformSamples(picture, xs, ys, corner)) {
+        out.Set(xo, yo, {corner[0], corner[1], corner[2]});
+        continue;
+      }
+      std::array<double, 4> wx{}, wy{};
       for (int i = 0; i < 4; ++i) {
         wx[i] = CubicWeight(fx - (i - 1));
         wy[i] = CubicWeight(fy - (i - 1));
-        xs[i] = std::clamp(x0 + i - 1, 0, w - 1);
-        ys[i] = std::clamp(y0 + i - 1, 0, h - 1);
       }
       double b = 0, g = 0, r = 0;
       for (int j = 0; j < 4; ++j) {
