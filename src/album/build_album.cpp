@@ -36,13 +36,22 @@ struct ChannelHistograms {
 
 // Counts the palette colour of every interior pixel of the object for its
 // statistics, in raster order (the colour enumerator's ties depend on it).
+// A row's colours are mapped together, so that the memo is read ahead.
 void CountObjectColours(const Image24& image, const SelectionMask& interior,
                         const TTraceBounds& bounds, const ColorQuantizer& quantizer,
                         TColorEnum& colours, ChannelHistograms& h) {
+  std::vector<Bgr> row;
+  std::vector<std::uint8_t> indices;
+  row.reserve(static_cast<std::size_t>(interior.Width()));
   for (int y = 0; y < interior.Height(); ++y) {
+    row.clear();
     for (int x = 0; x < interior.Width(); ++x) {
-      if (!interior.Get(x, y)) continue;
-      const Bgr c = quantizer.MapColor(image.At(x + bounds.Left, y + bounds.Top));
+      if (interior.Get(x, y)) row.push_back(image.At(x + bounds.Left, y + bounds.Top));
+    }
+    indices.resize(row.size());
+    quantizer.IndexColours(row, indices);
+    for (const std::uint8_t index : indices) {
+      const Bgr c = quantizer.Palette()[index];
       colours.AddColor(c);
       ++h.intensity[(c.r + c.g + c.b) / 3];
       ++h.red[c.r];

@@ -429,6 +429,23 @@ void ColorQuantizer::IndexRow(std::span<const std::uint8_t> bgr,
   }
 }
 
+void ColorQuantizer::IndexColours(std::span<const Bgr> colours, std::span<std::uint8_t> out) const {
+  const std::size_t n = std::min(colours.size(), out.size());
+  if (method_ == QuantizerMethod::kGrey) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<std::uint8_t>(SearchIndex(colours[i]));
+    return;
+  }
+  constexpr std::size_t kAhead = 16;  // as in IndexRow
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) {
+      const auto key = static_cast<std::uint32_t>(KeyOf(colours[i + kAhead]));
+      Prefetch(&answers_[key]);
+      Prefetch(&known_[key >> 6]);
+    }
+    out[i] = static_cast<std::uint8_t>(IndexOf(colours[i]));
+  }
+}
+
 // Compares the colour with every entry: with 256 entries a vectorised full
 // scan beats any pruning, and the smallest index on a tie falls out of it.
 int ColorQuantizer::SearchNearest(Bgr colour) const {

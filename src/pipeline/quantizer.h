@@ -57,6 +57,9 @@ class ColorQuantizer {
   /// `IndexOf` of every pixel of a row of blue-green-red bytes, into `out`
   /// (as many as both hold).
   void IndexRow(std::span<const std::uint8_t> bgr, std::span<std::uint8_t> out) const;
+  /// `IndexOf` of every colour of `colours`, into `out` (as many as both
+  /// hold).
+  void IndexColours(std::span<const Bgr> colours, std::span<std::uint8_t> out) const;
   /// `IndexOf` without the memo: the same answer, slower.
   int SearchIndex(Bgr colour) const;
 
