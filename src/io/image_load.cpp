@@ -4,10 +4,13 @@
 #include <QImageReader>
 #include <QString>
 #include <mutex>
+#include <optional>
+#include <utility>
 
 #include "io/image_file_error.h"
 #include "io/image_header.h"
 #include "io/qimage_convert.h"
+#include "io/tiff_strips.h"
 
 namespace vemo {
 namespace {
@@ -54,6 +57,14 @@ Image24 LoadImage24(const std::string& path_utf8) {
   if (header.error == HeaderError::kUnreadable) ThrowReadError(path_utf8);
   if (header.IsValid() && TooLarge(QSize(header.width_px, header.height_px))) {
     ThrowTooLarge(path_utf8, QSize(header.width_px, header.height_px));
+  }
+
+  // A plain RGB scan is read from its strips, faster and to the same pixels.
+  if (header.IsValid() && header.format == ImageFileFormat::kTiff) {
+    if (std::optional<Image24> plain =
+            LoadPlainRgbTiff(path_utf8, header.width_px, header.height_px)) {
+      return std::move(*plain);
+    }
   }
 
   QImageReader reader(QString::fromStdString(path_utf8));
