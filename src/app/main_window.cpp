@@ -195,6 +195,9 @@ void TImageForm::ConnectCommands() {
 
   // The sample run.
   connect(sample_controller_, &SampleController::imageChanged, this, &TImageForm::ShowMainImage);
+  // Each file of a run closes the image before it (`CloseImage`), as opening does.
+  connect(sample_controller_, &SampleController::imageClosed, file_controller_,
+          &FileController::imageClosed);
   connect(sample_controller_, &SampleController::albumGrew, album_page_, &AlbumPage::sync);
   connect(sample_controller_, &SampleController::albumChanged, this, [this] {
     album_page_->reload();

@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTest>
@@ -13,6 +14,8 @@
 #include "app/dialogs/save_form.h"
 #include "app/dialogs/widget_dialogs.h"
 #include "app/texts.h"
+#include "app/view/image_view.h"
+#include "app/widgets/info_panel.h"
 #include "window_harness.h"
 
 using namespace vemo;
@@ -42,6 +45,7 @@ class FileCommandsTest : public QObject {
   Q_OBJECT
  private slots:
   void saveTypeComesFromTheTypeEntryNotTheName();
+  void saveAsChangesOnlyTheFileName();
   void cancelledParameterDialogWritesNothing();
   void textListingWithAndWithoutMask();
   void copyTakesTheSelectionBoxWithBlackOutside();
@@ -84,6 +88,25 @@ void FileCommandsTest::saveTypeComesFromTheTypeEntryNotTheName() {
   }
   QCOMPARE(h.dialogs->jpeg_form_asked, 1);
   QVERIFY(h.messages.empty());
+}
+
+void FileCommandsTest::saveAsChangesOnlyTheFileName() {
+  // Save-as sets `CurrentFileName`; the main view and its panel keep what
+  // opening showed.
+  WindowHarness h;
+  QTemporaryDir dir;
+  const QString opened = WriteScan(dir, "opened.png", 2, 3);
+  h.dialogs->open_files = {opened};
+  h.window->commands().BtnOpen->trigger();
+  h.Idle();
+  QSignalSpy shown(h.window->mainImage(), &ImageView::imageChanged);
+  const QString saved = QDir(dir.path()).filePath("saved.bmp");
+  h.dialogs->save_choice = SaveChoice{saved, SaveType::kBmp};
+  QVERIFY(h.window->fileController().SaveImageAs());
+  h.Idle();
+  QCOMPARE(QString::fromStdString(h.window->sampleView().current_file_name), saved);
+  QCOMPARE(h.window->mainImageInfo()->text(), "Из файла \"" + opened + "\"");
+  QCOMPARE(shown.count(), 0);
 }
 
 void FileCommandsTest::cancelledParameterDialogWritesNothing() {

@@ -44,6 +44,7 @@ class SampleCommandTest : public QObject {
   void selectionShowsThePreviewAndPropertiesFillTheMemo();
   void resultsAreTheBatchToolsBytes();
   void stopsAtAFileThatFailsTheCheck();
+  void anEmptyAlbumIsNotResetAndEachFileStartsAt100Percent();
 
  private:
   void RunSample(WindowHarness& h);
@@ -80,13 +81,11 @@ void SampleCommandTest::twoFilesFillTheAlbum() {
                                          QAbstractItemModelTester::FailureReportingMode::Fatal);
   QSignalSpy pages(h.window->pages(), &QTabWidget::currentChanged);
   QSignalSpy progress(h.window->findChild<QProgressBar*>("PBar"), &QProgressBar::valueChanged);
+  QList<int> visited{h.window->pages()->currentIndex()};
   RunSample(h);
   // Each file is shown on the image page, then its objects on the album page.
-  QList<int> visited;
   for (const QList<QVariant>& change : pages) visited.append(change[0].toInt());
-  QVERIFY(visited.count(kImagePage) >= 2);
-  QVERIFY(visited.count(kAlbumPage) >= 2);
-  QCOMPARE(visited.back(), kAlbumPage);
+  QCOMPARE(visited, (QList<int>{kImagePage, kAlbumPage, kImagePage, kAlbumPage}));
   QVERIFY(progress.count() > 2);
   QVERIFY2(h.messages.empty(), h.messages.empty() ? "" : qPrintable(h.messages[0].text));
   const Album& album = h.window->album();
@@ -233,12 +232,46 @@ void SampleCommandTest::stopsAtAFileThatFailsTheCheck() {
   QCOMPARE(h.messages.size(), size_t{1});
   QCOMPARE(h.messages[0].text, QString("Неподдерживаемый формат файла."));
   QCOMPARE(h.messages[0].caption, QString("Проверка формата"));
-  // The first file's objects stay; the panel texts of the end are not set.
+  // The first file's objects stay; the panel texts of the end are not set,
+  // and the album was empty, so "Удалить всё" (disabled) set none either.
   QVERIFY(!Traces.empty());
   QCOMPARE(h.window->albumPage()->thumbsInfo()->text(),
-           QString("Объекты изображения, заданные маской"));
+           QString("Объекты найденные на изображении"));
   QVERIFY(!h.window->IsBusy());
   QVERIFY(h.window->commands().BtnOpen->isEnabled());
+  // The run closed the image before the failed check, as opening does.
+  QVERIFY(!h.window->mainImage()->hasImage());
+  QCOMPARE(h.window->mainImageInfo()->text(), QString("Изображение не открыто"));
+
+  // Run again with objects in the album: now "Удалить всё" empties it first
+  // and writes its panels.
+  h.messages.clear();
+  h.window->commands().dxBarLargeButton1->trigger();
+  h.Idle();
+  QCOMPARE(h.window->albumPage()->thumbsInfo()->text(),
+           QString("Объекты изображения, заданные маской"));
+  QCOMPARE(h.window->albumPage()->statInfo()->text(),
+           QString("Цветовые характеристики выбранного объекта"));
+}
+
+void SampleCommandTest::anEmptyAlbumIsNotResetAndEachFileStartsAt100Percent() {
+  WindowHarness h;
+  h.window->mainImage()->setZoom(50);
+  QSignalSpy pages(h.window->pages(), &QTabWidget::currentChanged);
+  h.dialogs->open_files = {a_};
+  h.window->commands().dxBarLargeButton1->trigger();
+  h.Idle();
+  QVERIFY(h.messages.empty());
+  // "Удалить всё" is disabled on an empty album, so it neither switched to the
+  // album page first nor wrote its panel texts; the run's own texts follow.
+  // The page changed once: from the image page to the album for album building.
+  QCOMPARE(pages.count(), 1);
+  QCOMPARE(pages.first()[0].toInt(), kAlbumPage);
+  QCOMPARE(h.window->albumPage()->statInfo()->text(), QString("Параметры объекта"));
+  QCOMPARE(h.window->albumPage()->thumbsInfo()->text(),
+           "Всего объектов: " + QString::number(Traces.size()));
+  // Closing the image before each file sets the main view back to 100 %.
+  QCOMPARE(h.window->mainImage()->zoom(), 100.0);
 }
 
 QTEST_MAIN(SampleCommandTest)

@@ -16,8 +16,12 @@ namespace {
 // open command has it; the loader of io.
 class WindowImageSource : public ImageSource {
  public:
-  explicit WindowImageSource(Shell& shell) : shell_(shell) {}
+  WindowImageSource(Shell& shell, SampleController& controller)
+      : shell_(shell), controller_(controller) {}
   bool CheckImageFormat(const std::string& path) override {
+    // The run has just closed the previous image: the window closes its views
+    // too (zoom back to 100 %, "Изображение не открыто") before the check.
+    emit controller_.imageClosed();
     BusyGuard busy(shell_, texts::kCheckingFormat);
     return vemo::CheckImageFormat(path);
   }
@@ -25,6 +29,7 @@ class WindowImageSource : public ImageSource {
 
  private:
   Shell& shell_;
+  SampleController& controller_;
 };
 
 // Stands between the run and the window while the run reports: it passes
@@ -85,8 +90,9 @@ SampleRunReport SampleController::RunSample() {
 
 SampleRunReport SampleController::RunSampleFiles(const QStringList& files) {
   // The album reset is the command "Удалить всё" with its own bracket and
-  // panel texts; the run itself empties the data again, which costs nothing.
-  album_controller_.DeleteAlbum();
+  // panel texts. Like any toolbar command it does nothing while disabled, that
+  // is while both views are empty: the panels keep their texts then.
+  if (!album_.Thumbs.IsEmpty() || !album_.fThumbs.IsEmpty()) album_controller_.DeleteAlbum();
   std::vector<std::string> paths;
   for (const QString& file : files) paths.push_back(file.toStdString());
 
@@ -95,7 +101,7 @@ SampleRunReport SampleController::RunSampleFiles(const QStringList& files) {
     BusyGuard busy(shell_, QString(), true);
     StageFollower follower(shell_, *this);
     ScopedHost host(&follower);
-    WindowImageSource source(shell_);
+    WindowImageSource source(shell_, *this);
     report = SampleRun(paths, source, view_, album_, traces_);
   }
   emit imageChanged();

@@ -40,6 +40,8 @@ class SampleController : public QObject {
  signals:
   /// The view's image or mask changed during or after a run.
   void imageChanged();
+  /// The run closed the shown image before opening the next file.
+  void imageClosed();
   /// Items were appended while the run goes on.
   void albumGrew();
   /// The run ended: the whole album is read again.
