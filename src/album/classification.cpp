@@ -49,28 +49,34 @@ TTraceInfo& ObjectOf(const AlbumItem& item, TTraces& traces) {
   return traces[static_cast<std::size_t>(item.identifier)];
 }
 
-const TvmChannelStat& ChannelRecord(const TTraceInfo& t, int channel) {
-  switch (channel) {
-    case 0:
-      return t.IntensityStat;
-    case 1:
-      return t.RedStat;
-    case 2:
-      return t.GreenStat;
-    default:
-      return t.BlueStat;
-  }
-}
-
 // Colour statistic `index` (0..33) of an object, in the order of the counters.
 double ColorStatistic(const TTraceInfo& t, int index) {
   if (index < 2) return static_cast<double>(ColorStatValue(t.ColorStat, index));
   const int channel = (index - 2) / static_cast<int>(kColorChannelStats.size());
   const int number =
       kColorChannelStats[static_cast<std::size_t>(index - 2) % kColorChannelStats.size()];
-  return static_cast<double>(ChannelStatValue(ChannelRecord(t, channel), number));
+  return static_cast<double>(ChannelStatValue(ChannelStatOf(t, channel), number));
 }
 
+// For each of `statistics` statistics: the values of the album's objects, their
+// mean and deviation bands, then `count(object, value, bands)` for every object.
+// False when a statistic has no finite mean or deviation; the statistics
+// before it have counted by then.
+template <typename ValueOf, typename Count>
+bool CountOutliers(const AlbumView& thumbs, TTraces& traces, int statistics, ValueOf value_of,
+                   Count count) {
+  std::vector<double> values(static_cast<std::size_t>(thumbs.Count()));
+  for (int stat = 0; stat < statistics; ++stat) {
+    for (std::size_t i = 0; i < values.size(); ++i)
+      values[i] = value_of(ObjectOf(thumbs.Items()[i], traces), stat);
+    const auto md = ComputeMeanAndDeviation(values);
+    if (!md) return false;
+    const Bands bands = MakeBands(*md);
+    for (std::size_t i = 0; i < values.size(); ++i)
+      count(ObjectOf(thumbs.Items()[i], traces), values[i], bands);
+  }
+  return true;
+}
 }  // namespace
 
 std::optional<MeanAndDeviation> ComputeMeanAndDeviation(std::span<const double> values) {
@@ -110,61 +116,43 @@ bool ClassifyBySizeAndShape(const AlbumView& thumbs, TTraces& traces) {
   if (thumbs.IsEmpty()) return true;
   if (!IdentifiersValid(thumbs, traces)) return false;
   ResetShapeCounters(traces);
-  std::vector<double> values(static_cast<std::size_t>(thumbs.Count()));
-  for (int slot = 0; slot < kClassifiedSlots; ++slot) {
-    for (std::size_t i = 0; i < values.size(); ++i)
-      values[i] = ObjectOf(thumbs.Items()[i], traces).Features[slot].Value;
-    const auto md = ComputeMeanAndDeviation(values);
-    if (!md) return false;
-    const Bands bands = MakeBands(*md);
-    for (std::size_t i = 0; i < values.size(); ++i) {
-      TTraceInfo& t = ObjectOf(thumbs.Items()[i], traces);
-      const double v = values[i];
-      // The last low test includes equality, so with s = 0 every object
-      // counts once low; the high tests are all strict.
-      if (v < bands.low[3]) {
-        --t.ShapeLow3;
-      } else if (v < bands.low[2]) {
-        --t.ShapeLow2;
-      } else if (v <= bands.low[1]) {
-        --t.ShapeLow1;
-      }
-      if (v > bands.high[3]) {
-        ++t.ShapeHigh3;
-      } else if (v > bands.high[2]) {
-        ++t.ShapeHigh2;
-      } else if (v > bands.high[1]) {
-        ++t.ShapeHigh1;
-      }
-    }
-  }
-  return true;
+  return CountOutliers(
+      thumbs, traces, kClassifiedSlots,
+      [](const TTraceInfo& t, int slot) -> double { return t.Features[slot].Value; },
+      [](TTraceInfo& t, double v, const Bands& bands) {
+        // The last low test includes equality, so with s = 0 every object
+        // counts once low; the high tests are all strict.
+        if (v < bands.low[3]) {
+          --t.ShapeLow3;
+        } else if (v < bands.low[2]) {
+          --t.ShapeLow2;
+        } else if (v <= bands.low[1]) {
+          --t.ShapeLow1;
+        }
+        if (v > bands.high[3]) {
+          ++t.ShapeHigh3;
+        } else if (v > bands.high[2]) {
+          ++t.ShapeHigh2;
+        } else if (v > bands.high[1]) {
+          ++t.ShapeHigh1;
+        }
+      });
 }
 
 bool ClassifyByColor(const AlbumView& thumbs, TTraces& traces) {
   if (thumbs.IsEmpty()) return true;
   if (!IdentifiersValid(thumbs, traces)) return false;
   ResetColorCounters(traces);
-  std::vector<double> values(static_cast<std::size_t>(thumbs.Count()));
-  for (int stat = 0; stat < kColorStatistics; ++stat) {
-    for (std::size_t i = 0; i < values.size(); ++i)
-      values[i] = ColorStatistic(ObjectOf(thumbs.Items()[i], traces), stat);
-    const auto md = ComputeMeanAndDeviation(values);
-    if (!md) return false;
-    const Bands bands = MakeBands(*md);
-    for (std::size_t i = 0; i < values.size(); ++i) {
-      TTraceInfo& t = ObjectOf(thumbs.Items()[i], traces);
-      const double v = values[i];
-      // Every level on its own: a value beyond 3s counts at all three.
-      if (v <= bands.low[3]) --t.ColorLow3;
-      if (v >= bands.high[3]) ++t.ColorHigh3;
-      if (v <= bands.low[2]) --t.ColorLow2;
-      if (v >= bands.high[2]) ++t.ColorHigh2;
-      if (v <= bands.low[1]) --t.ColorLow1;
-      if (v >= bands.high[1]) ++t.ColorHigh1;
-    }
-  }
-  return true;
+  return CountOutliers(thumbs, traces, kColorStatistics, ColorStatistic,
+                       [](TTraceInfo& t, double v, const Bands& bands) {
+                         // Every level on its own: a value beyond 3s counts at all three.
+                         if (v <= bands.low[3]) --t.ColorLow3;
+                         if (v >= bands.high[3]) ++t.ColorHigh3;
+                         if (v <= bands.low[2]) --t.ColorLow2;
+                         if (v >= bands.high[2]) ++t.ColorHigh2;
+                         if (v <= bands.low[1]) --t.ColorLow1;
+                         if (v >= bands.high[1]) ++t.ColorHigh1;
+                       });
 }
 
 bool SetRejectionCodes(const AlbumView& thumbs, TTraces& traces) {

@@ -74,19 +74,6 @@ std::int32_t PackedColorOf(const TvmColorSummary& c, int number) {
   return items[number]->PackedColor;
 }
 
-const TvmChannelStat& ChannelOf(const TTraceInfo& t, int channel) {
-  switch (channel) {
-    case 0:
-      return t.IntensityStat;
-    case 1:
-      return t.RedStat;
-    case 2:
-      return t.GreenStat;
-    default:
-      return t.BlueStat;
-  }
-}
-
 constexpr std::array<const char*, 12> kCounterNames = {
     "ShapeLow3", "ShapeHigh3", "ShapeLow2", "ShapeHigh2", "ShapeLow1", "ShapeHigh1",
     "ColorLow3", "ColorHigh3", "ColorLow2", "ColorHigh2", "ColorLow1", "ColorHigh1"};
@@ -266,7 +253,7 @@ std::string ObjectsCsv(const std::vector<BatchFileInfo>& files, const Album& alb
     for (int c = 0; c < 10; ++c) AddField(out, std::to_string(PackedColorOf(t.ColorStat, c)));
     AddField(out, std::to_string(t.ColorStat.PixelTotal));
     for (int ch = 0; ch < 4; ++ch) {
-      for (int s = 0; s < 17; ++s) AddField(out, ChannelStatText(ChannelOf(t, ch), s));
+      for (int s = 0; s < 17; ++s) AddField(out, ChannelStatText(ChannelStatOf(t, ch), s));
     }
     for (std::int32_t v : CountersOf(t)) AddField(out, std::to_string(v));
     out += "\n";
@@ -316,7 +303,7 @@ std::string RunJson(const std::vector<BatchFileInfo>& files, const Album& album,
       out += ch ? ", \"" : "\"";
       out += std::string(kChannelNames[ch]) + "\": [";
       for (int s = 0; s < 17; ++s) {
-        out += (s ? ", " : "") + JsonNumber(ChannelStatText(ChannelOf(t, ch), s));
+        out += (s ? ", " : "") + JsonNumber(ChannelStatText(ChannelStatOf(t, ch), s));
       }
       out += "]";
     }

@@ -136,6 +136,21 @@ inline float Thickness(const TTraceInfo& t) { return t.Features[kSlotThickness].
 inline float Perimeter(const TTraceInfo& t) { return t.Features[kSlotPerimeter].Value; }
 inline float Area(const TTraceInfo& t) { return t.Features[kSlotArea].Value; }
 
+/// Statistics of one channel by its number in the stored files and counters:
+/// 0 intensity, 1 red, 2 green, 3 blue (any other number gives blue).
+inline const TvmChannelStat& ChannelStatOf(const TTraceInfo& t, int channel) {
+  switch (channel) {
+    case 0:
+      return t.IntensityStat;
+    case 1:
+      return t.RedStat;
+    case 2:
+      return t.GreenStat;
+    default:
+      return t.BlueStat;
+  }
+}
+
 /// An object list; index = album item identifier (shown to the user as index + 1).
 using TTraces = std::vector<TTraceInfo>;
 

@@ -10,6 +10,7 @@
 
 #include "io/header_bytes.h"
 #include "io/io_fixtures.h"
+#include "support/recording_host.h"
 
 namespace vemo {
 namespace {
@@ -91,7 +92,7 @@ TEST(CheckImageFormat, ShowsTheReasonOnce) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    test::RecordingTestHost host;
+    RecordingHost host;
     ScopedHost scoped(&host);
     EXPECT_FALSE(CheckImageFormat(c.path));
     ASSERT_EQ(host.messages.size(), 1u);
@@ -100,7 +101,7 @@ TEST(CheckImageFormat, ShowsTheReasonOnce) {
     EXPECT_EQ(host.messages[0].type, MessageType::kError);
     EXPECT_EQ(host.messages[0].buttons, MessageButtons::kOk);
   }
-  test::RecordingTestHost host;
+  RecordingHost host;
   ScopedHost scoped(&host);
   EXPECT_TRUE(CheckImageFormat(ok));
   EXPECT_TRUE(host.messages.empty());

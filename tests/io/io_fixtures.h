@@ -76,24 +76,4 @@ inline Image24 StripePattern(int w, int h, int count) {
   return image;
 }
 
-/// Records what the code under test tells the user.
-class RecordingTestHost : public Host {
- public:
-  struct Shown {
-    std::string text, caption;
-    MessageType type;
-    MessageButtons buttons;
-  };
-  void Status(const std::string& text) override { statuses.push_back(text); }
-  void Progress(int percent) override { progress.push_back(percent); }
-  int Message(const std::string& text, const std::string& caption, MessageType type,
-              MessageButtons buttons) override {
-    messages.push_back({text, caption, type, buttons});
-    return kResultOk;
-  }
-  std::vector<std::string> statuses;
-  std::vector<int> progress;
-  std::vector<Shown> messages;
-};
-
 }  // namespace vemo::test

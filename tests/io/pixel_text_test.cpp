@@ -4,6 +4,7 @@
 
 #include "io/image_file_error.h"
 #include "io/io_fixtures.h"
+#include "support/recording_host.h"
 
 namespace vemo {
 namespace {
@@ -13,7 +14,7 @@ TEST(ExportPixelText, TwoByOneExample) {
   Image24 image(2, 1);
   image.Set(0, 0, {16, 0, 255});  // blue 16, green 0, red 255
   image.Set(1, 0, {7, 7, 7});
-  test::RecordingTestHost host;
+  RecordingHost host;
   ScopedHost scoped(&host);
   ExportPixelText(dir.Path("a.txt"), ' ', image, SelectionMask(2, 1));
   EXPECT_EQ(test::ReadAll(dir.Path("a.txt")), QByteArray("255 0 16\r\n7 7 7\r\n"));
@@ -27,7 +28,7 @@ TEST(ExportPixelText, WholeImageRowsFromTheTop) {
     for (int x = 0; x < 2; ++x)
       image.Set(x, y, {0, static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x)});
   }
-  test::RecordingTestHost host;
+  RecordingHost host;
   ScopedHost scoped(&host);
   // A mask of another size (here none at all) counts as empty too.
   ExportPixelText(dir.Path("a.txt"), ';', image, SelectionMask());
@@ -49,7 +50,7 @@ TEST(ExportPixelText, MaskedPixelsOnly) {
   mask.Set(2, 4);
   mask.Set(4, 4);
   mask.Clear(4, 4);  // cleared: not written, though the box keeps it
-  test::RecordingTestHost host;
+  RecordingHost host;
   ScopedHost scoped(&host);
   ExportPixelText(dir.Path("m.txt"), ' ', image, mask);
   EXPECT_EQ(test::ReadAll(dir.Path("m.txt")), QByteArray("21 0 0\r\n23 0 0\r\n42 0 0\r\n"));
@@ -63,7 +64,7 @@ TEST(ExportPixelText, SelectionInRowZero) {
   Image24 image(3, 2, {1, 2, 3});
   SelectionMask mask(3, 2);
   mask.Set(2, 0);
-  test::RecordingTestHost host;
+  RecordingHost host;
   ScopedHost scoped(&host);
   ExportPixelText(dir.Path("z.txt"), ' ', image, mask);
   EXPECT_EQ(test::ReadAll(dir.Path("z.txt")), QByteArray("3 2 1\r\n"));
