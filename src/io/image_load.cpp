@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "io/image_cut_short.h"
 #include "io/image_file_error.h"
 #include "io/image_header.h"
 #include "io/qimage_convert.h"
@@ -58,6 +59,8 @@ Image24 LoadImage24(const std::string& path_utf8) {
   if (header.IsValid() && TooLarge(QSize(header.width_px, header.height_px))) {
     ThrowTooLarge(path_utf8, QSize(header.width_px, header.height_px));
   }
+  // Qt's decoders fill the missing pixels of a cut file and report success.
+  if (ImageFileCutShort(path_utf8)) ThrowReadError(path_utf8);
 
   // A plain RGB scan is read from its strips, faster and to the same pixels.
   if (header.IsValid() && header.format == ImageFileFormat::kTiff) {

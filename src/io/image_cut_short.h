@@ -1,0 +1,24 @@
+#pragma once
+// Whether an image file stops before its pixel data do. Qt's decoders fill
+// what is missing of a cut JPEG, GIF or BMP with grey or black and report
+// success; a scan measured so gives wrong fractions (and side files made from
+// it) without a word, so the loader refuses such a file instead. No Qt here.
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace vemo {
+
+/// True when `bytes`, the whole file, is clearly cut short: a JPEG whose
+/// scan data have no end marker after them, a GIF that ends inside its
+/// first image, an uncompressed BMP shorter than its rows. Other formats,
+/// compressed BMPs and anything that is not clearly cut give false: the
+/// decoder judges those.
+bool ImageBytesCutShort(std::span<const std::uint8_t> bytes);
+
+/// `ImageBytesCutShort` for the file at `path_utf8`; reads only the header
+/// of a BMP. A file that cannot be read gives false (the loader reports it).
+bool ImageFileCutShort(const std::string& path_utf8);
+
+}  // namespace vemo
