@@ -35,19 +35,26 @@ struct MetaWalk {
   int most_objects = 0;  // table (WMF) or handles (EMF) in use at once, +1 for EMF's slot 0
 };
 
+// A walk that stopped at a fault in the structure.
+MetaWalk Broken(const QString& why) {
+  MetaWalk w;
+  w.error = why;
+  return w;
+}
+
 // Placeable WMF: checks the header fields against the records it walks.
 MetaWalk WalkWmf(const QByteArray& b) {
   MetaWalk w;
-  if (b.size() < 22 + 18) return {"too short"};
-  if (U32(b, 0) != 0x9AC6CDD7u) return {"placeable key"};
+  if (b.size() < 22 + 18) return Broken("too short");
+  if (U32(b, 0) != 0x9AC6CDD7u) return Broken("placeable key");
   std::uint32_t checksum = 0;
   for (int i = 0; i < 10; ++i) checksum ^= U16(b, 2 * i);
-  if (checksum != U16(b, 20)) return {"placeable checksum"};
+  if (checksum != U16(b, 20)) return Broken("placeable checksum");
   const qsizetype head = 22;
   if (U16(b, head) != 1 || U16(b, head + 2) != 9 || U16(b, head + 4) != 0x0300)
-    return {"META_HEADER type/size/version"};
+    return Broken("META_HEADER type/size/version");
   if (U32(b, head + 6) * 2 != static_cast<std::uint32_t>(b.size() - head))
-    return {"META_HEADER size in words"};
+    return Broken("META_HEADER size in words");
   const std::uint32_t objects = U16(b, head + 10);
   const std::uint32_t max_record = U32(b, head + 12);
   std::uint32_t largest = 0;
@@ -55,21 +62,21 @@ MetaWalk WalkWmf(const QByteArray& b) {
   qsizetype at = head + 18;
   bool eof = false;
   while (at < b.size()) {
-    if (eof) return {"records after META_EOF"};
+    if (eof) return Broken("records after META_EOF");
     const std::uint32_t words = U32(b, at);
     const std::uint32_t function = U16(b, at + 4);
-    if (words < 3 || at + words * 2 > b.size()) return {"record size"};
+    if (words < 3 || at + words * 2 > b.size()) return Broken("record size");
     largest = std::max(largest, words);
     ++w.kinds[function];
     const qsizetype p = at + 6;
     switch (function) {
       case 0x0000:
-        if (words != 3) return {"META_EOF size"};
+        if (words != 3) return Broken("META_EOF size");
         eof = true;
         break;
       case 0x02FA:    // CREATEPENINDIRECT
       case 0x02FC: {  // CREATEBRUSHINDIRECT
-        if (words != (function == 0x02FA ? 8u : 7u)) return {"create record size"};
+        if (words != (function == 0x02FA ? 8u : 7u)) return Broken("create record size");
         auto free = std::find(table.begin(), table.end(), false);
         if (free == table.end()) {
           table.push_back(true);
@@ -81,19 +88,19 @@ MetaWalk WalkWmf(const QByteArray& b) {
         break;
       }
       case 0x012D:  // SELECTOBJECT
-        if (words != 4 || U16(b, p) >= table.size() || !table[U16(b, p)]) return {"select"};
+        if (words != 4 || U16(b, p) >= table.size() || !table[U16(b, p)]) return Broken("select");
         break;
       case 0x01F0:  // DELETEOBJECT
-        if (words != 4 || U16(b, p) >= table.size() || !table[U16(b, p)]) return {"delete"};
+        if (words != 4 || U16(b, p) >= table.size() || !table[U16(b, p)]) return Broken("delete");
         table[U16(b, p)] = false;
         break;
       case 0x041B:  // RECTANGLE: bottom, right, top, left
-        if (words != 7) return {"rectangle size"};
+        if (words != 7) return Broken("rectangle size");
         w.rects.push_back({I16(b, p + 6), I16(b, p + 4), I16(b, p + 2), I16(b, p)});
         break;
       case 0x0325: {  // POLYLINE
         const int n = I16(b, p);
-        if (words != 4u + 2u * n) return {"polyline size"};
+        if (words != 4u + 2u * n) return Broken("polyline size");
         std::vector<int> xy;
         for (int i = 0; i < 2 * n; ++i) xy.push_back(I16(b, p + 2 + 2 * i));
         w.polylines.push_back(xy);
@@ -101,25 +108,26 @@ MetaWalk WalkWmf(const QByteArray& b) {
       }
       case 0x020B:
       case 0x020C:
-        if (words != 5) return {"window record size"};
+        if (words != 5) return Broken("window record size");
         break;
       default:
-        return {QString("unknown function %1").arg(function, 0, 16)};
+        return Broken(QString("unknown function %1").arg(function, 0, 16));
     }
     at += words * 2;
   }
-  if (!eof) return {"no META_EOF"};
-  if (largest != max_record) return {"META_HEADER max record"};
-  if (static_cast<int>(objects) < static_cast<int>(table.size())) return {"META_HEADER objects"};
+  if (!eof) return Broken("no META_EOF");
+  if (largest != max_record) return Broken("META_HEADER max record");
+  if (static_cast<int>(objects) < static_cast<int>(table.size()))
+    return Broken("META_HEADER objects");
   return w;
 }
 
 MetaWalk WalkEmf(const QByteArray& b) {
   MetaWalk w;
-  if (b.size() < 108) return {"too short"};
-  if (U32(b, 0) != 1 || U32(b, 4) != 108) return {"EMR_HEADER type/size"};
-  if (U32(b, 40) != 0x464D4520u || U32(b, 44) != 0x10000u) return {"signature/version"};
-  if (U32(b, 48) != static_cast<std::uint32_t>(b.size())) return {"header bytes"};
+  if (b.size() < 108) return Broken("too short");
+  if (U32(b, 0) != 1 || U32(b, 4) != 108) return Broken("EMR_HEADER type/size");
+  if (U32(b, 40) != 0x464D4520u || U32(b, 44) != 0x10000u) return Broken("signature/version");
+  if (U32(b, 48) != static_cast<std::uint32_t>(b.size())) return Broken("header bytes");
   const std::uint32_t records = U32(b, 52);
   const std::uint32_t handles = U16(b, 56);
   std::uint32_t walked = 0;
@@ -127,38 +135,38 @@ MetaWalk WalkEmf(const QByteArray& b) {
   qsizetype at = 0;
   bool eof = false;
   while (at < b.size()) {
-    if (eof) return {"records after EMR_EOF"};
+    if (eof) return Broken("records after EMR_EOF");
     const std::uint32_t type = U32(b, at);
     const std::uint32_t size = U32(b, at + 4);
-    if (size < 8 || size % 4 != 0 || at + size > b.size()) return {"record size"};
+    if (size < 8 || size % 4 != 0 || at + size > b.size()) return Broken("record size");
     ++walked;
     ++w.kinds[type];
     const qsizetype p = at + 8;
     auto expect = [&](std::uint32_t bytes) { return size == bytes; };
     switch (type) {
       case 1:
-        if (at != 0) return {"second header"};
+        if (at != 0) return Broken("second header");
         break;
       case 14:
-        if (!expect(20) || U32(b, p + 8) != 20) return {"EMR_EOF"};
+        if (!expect(20) || U32(b, p + 8) != 20) return Broken("EMR_EOF");
         eof = true;
         break;
       case 17:
-        if (!expect(12)) return {"EMR_SETMAPMODE"};
+        if (!expect(12)) return Broken("EMR_SETMAPMODE");
         break;
       case 9:
       case 10:
       case 11:
       case 12:
-        if (!expect(16)) return {"window/viewport record"};
+        if (!expect(16)) return Broken("window/viewport record");
         break;
       case 38:    // CREATEPEN
       case 39: {  // CREATEBRUSHINDIRECT
-        if (!expect(type == 38 ? 28 : 24)) return {"create record size"};
+        if (!expect(type == 38 ? 28 : 24)) return Broken("create record size");
         const std::uint32_t h = U32(b, p);
-        if (h == 0) return {"handle 0 created"};
+        if (h == 0) return Broken("handle 0 created");
         if (table.size() <= h) table.resize(h + 1, false);
-        if (table[h]) return {"handle created twice"};
+        if (table[h]) return Broken("handle created twice");
         table[h] = true;
         w.most_objects = std::max<int>(w.most_objects, static_cast<int>(h) + 1);
         break;
@@ -169,30 +177,30 @@ MetaWalk WalkEmf(const QByteArray& b) {
         const bool stock = h & 0x80000000u;
         if (!expect(12) || (stock && type == 40) ||
             (!stock && (h >= table.size() || !table[h] || h == 0)))
-          return {"select/delete handle"};
+          return Broken("select/delete handle");
         if (type == 40) table[h] = false;
         break;
       }
       case 43:
-        if (!expect(24)) return {"EMR_RECTANGLE"};
+        if (!expect(24)) return Broken("EMR_RECTANGLE");
         w.rects.push_back({I32(b, p), I32(b, p + 4), I32(b, p + 8), I32(b, p + 12)});
         break;
       case 4: {
         const std::uint32_t n = U32(b, p + 16);
-        if (!expect(28 + 8 * n)) return {"EMR_POLYLINE size"};
+        if (!expect(28 + 8 * n)) return Broken("EMR_POLYLINE size");
         std::vector<int> xy;
         for (std::uint32_t i = 0; i < 2 * n; ++i) xy.push_back(I32(b, p + 20 + 4 * i));
         w.polylines.push_back(xy);
         break;
       }
       default:
-        return {QString("unknown type %1").arg(type)};
+        return Broken(QString("unknown type %1").arg(type));
     }
     at += size;
   }
-  if (!eof) return {"no EMR_EOF"};
-  if (walked != records) return {"header record count"};
-  if (static_cast<int>(handles) < w.most_objects) return {"header handles"};
+  if (!eof) return Broken("no EMR_EOF");
+  if (walked != records) return Broken("header record count");
+  if (static_cast<int>(handles) < w.most_objects) return Broken("header handles");
   return w;
 }
 

@@ -97,12 +97,12 @@ void PaintPreChart(QPainter& painter, const PreChartSeries& series, QSize size, 
 }
 
 MetaPicture PreChartMetaPicture(const PreChartSeries& series, QSize size) {
-  const int u = kMetafileUnitsPerPixel;
+  constexpr int u = kMetafileUnitsPerPixel;
   MetaPicture m;
   m.width_px = size.width();
   m.height_px = size.height();
   m.units_per_pixel = u;
-  auto unit = [u](double px) { return static_cast<int>(std::lround(px * u)); };
+  auto unit = [](double px) { return static_cast<int>(std::lround(px * u)); };
   m.fills.push_back({0, 0, size.width() * u, size.height() * u, MakeColorRef(255, 255, 255)});
   const PreChartGeometry g = LayOutPreChart(series, size);
   for (const PreChartGeometry::Bar& bar : g.bars) {
