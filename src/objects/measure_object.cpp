@@ -102,7 +102,7 @@ std::optional<AreaCentroid> AreaAndCentroid(std::span<const TPoint> points) {
     const TPoint& q = points[(i + 1) % n];
     const std::int64_t b = std::int64_t{p.X} * q.Y - std::int64_t{q.X} * p.Y;
     sum += b;
-    // The sums are singles by design: each addition is rounded to 32 bits.
+    // The sums are singles on purpose: each addition is rounded to 32 bits.
     sx = guard.Single(static_cast<long double>(sx) +
                       static_cast<long double>((std::int64_t{q.X} + p.X) * b));
     sy = guard.Single(static_cast<long double>(sy) +

@@ -27,7 +27,7 @@ std::string ReadFile(const fs::path& p) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// The 415-byte sheet built record by record from the documented layouts.
+// The 415-byte sheet built record by record from the file's record layouts.
 std::string ExpectedSheet(const FractionShares& s) {
   auto u16 = [](std::string& b, unsigned v) {
     b.push_back(static_cast<char>(v & 0xFF));
@@ -178,7 +178,9 @@ TEST_F(FractionFiles, UncreatableFileReportsThePath) {
     FAIL() << "saved into a missing folder";
   } catch (const ExportError& e) {
     EXPECT_EQ(e.path(), path.string());
-    EXPECT_NE(std::string(e.what()).find(path.string()), std::string::npos);
+    // The reason in Russian too, not in the C library's language.
+    EXPECT_EQ(std::string(e.what()),
+              "Не удалось создать файл \"" + path.string() + "\": нет такого файла или папки.");
   }
   EXPECT_TRUE(Listing().empty());
 }
