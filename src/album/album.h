@@ -129,6 +129,7 @@ struct Album {
 /// Names one of the two views of an album.
 enum class AlbumViewId { kThumbs, kFilter };
 
+/// The view of `album` that `id` names.
 inline AlbumView& ViewOf(Album& album, AlbumViewId id) {
   return id == AlbumViewId::kThumbs ? album.Thumbs : album.fThumbs;
 }

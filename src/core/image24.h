@@ -25,12 +25,14 @@ class Image24 {
   /// A width_px x height_px image filled with `fill`. Sizes <= 0 give an empty image.
   Image24(int width_px, int height_px, Bgr fill = {});
 
+  /// Size in pixels; an image without pixels is empty.
   int Width() const { return width_; }
   int Height() const { return height_; }
   bool IsEmpty() const { return width_ <= 0 || height_ <= 0; }
   /// Bytes from the start of one row to the start of the next.
   std::ptrdiff_t Stride() const { return stride_; }
 
+  /// First byte of row 0: pixels as B, G, R bytes, rows Stride() apart.
   std::uint8_t* Data() { return data_.data(); }
   const std::uint8_t* Data() const { return data_.data(); }
 
@@ -44,6 +46,7 @@ class Image24 {
     return {data_.data() + y * stride_, static_cast<std::size_t>(width_) * 3};
   }
 
+  /// Reads and writes pixel (x, y); it must lie inside (asserted in debug builds).
   Bgr At(int x, int y) const {
     assert(x >= 0 && x < width_ && y >= 0 && y < height_);
     const std::uint8_t* p = data_.data() + y * stride_ + x * 3;
@@ -57,6 +60,7 @@ class Image24 {
     p[2] = c.r;
   }
 
+  /// Sets every pixel to `c`; the row padding keeps its bytes.
   void Fill(Bgr c);
 
   friend bool operator==(const Image24& a, const Image24& b);

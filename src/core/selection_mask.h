@@ -23,11 +23,13 @@ class SelectionMask {
   /// A clear mask of the given size (sizes <= 0 give a 0 x 0 mask).
   SelectionMask(int width_px, int height_px);
 
+  /// Size in pixels.
   int Width() const { return width_; }
   int Height() const { return height_; }
   /// 64-bit words per row.
   int RowWords() const { return row_words_; }
 
+  /// The inclusive bounding box (see the class comment for its empty state).
   std::int32_t X1() const { return x1_; }
   std::int32_t Y1() const { return y1_; }
   std::int32_t X2() const { return x2_; }
@@ -42,6 +44,7 @@ class SelectionMask {
   /// Number of set pixels.
   std::int64_t CountSet() const;
 
+  /// Pixel (x, y), which must lie inside (asserted in debug builds).
   bool Get(int x, int y) const {
     assert(x >= 0 && x < width_ && y >= 0 && y < height_);
     return (words_[Index(y) + (x >> 6)] >> (x & 63)) & 1u;
@@ -50,6 +53,8 @@ class SelectionMask {
   bool GetOr0(int x, int y) const {
     return x >= 0 && y >= 0 && x < width_ && y < height_ && Get(x, y);
   }
+  /// Sets pixel (x, y) and grows the box to hold it; Clear leaves the box as it
+  /// is. Both require (x, y) inside the mask (asserted in debug builds).
   void Set(int x, int y) {
     assert(x >= 0 && x < width_ && y >= 0 && y < height_);
     words_[Index(y) + (x >> 6)] |= std::uint64_t{1} << (x & 63);

@@ -36,8 +36,10 @@ class WorkGrid {
   /// image pixels outside the mask count as clear.
   static WorkGrid FromMask(const SelectionMask& mask, int width_px, int height_px);
 
+  /// Size in cells (one cell per pixel).
   int Width() const { return width_; }
   int Height() const { return height_; }
+  /// Reads and writes cell (x, y); it must lie inside (asserted in debug builds).
   std::uint8_t At(int x, int y) const {
     assert(x >= 0 && x < width_ && y >= 0 && y < height_);
     return cells_[Index(x, y)];
@@ -105,6 +107,8 @@ class TTrace {
   /// sqrt(MaxChordSquared), the largest chord in pixels.
   float Height() const;
 
+  /// The contour so far, its largest chord, whether it is rejected, and the
+  /// settings it was made with.
   const TPoints& Points() const { return points_; }
   std::int32_t Count() const { return static_cast<std::int32_t>(points_.size()); }
   const TvmContourPoint& ChordStart() const { return chord_start_; }

@@ -20,6 +20,7 @@ class TColorEnum {
   static constexpr int kHashBits = 13;
   static constexpr std::int32_t kBucketCount = std::int32_t{1} << kHashBits;
 
+  /// An empty table.
   TColorEnum();
 
   /// Counts one pixel of `color`.
