@@ -9,7 +9,11 @@ namespace {
 // Malformed bytes decode as U+FFFD one byte at a time.
 char32_t Next(std::string_view s, std::size_t& i) {
   const auto b0 = static_cast<unsigned char>(s[i]);
-  const int extra = b0 < 0x80 ? 0 : (b0 >> 5) == 6 ? 1 : (b0 >> 4) == 14 ? 2 : (b0 >> 3) == 30 ? 3 : -1;
+  const int extra = b0 < 0x80         ? 0
+                    : (b0 >> 5) == 6  ? 1
+                    : (b0 >> 4) == 14 ? 2
+                    : (b0 >> 3) == 30 ? 3
+                                      : -1;
   if (extra == 0) {
     ++i;
     return b0;
@@ -35,22 +39,38 @@ char Encode(char32_t cp) {
   if (cp < 0x80) return static_cast<char>(cp);
   if (cp >= 0x410 && cp <= 0x44F) return static_cast<char>(0xC0 + (cp - 0x410));
   switch (cp) {
-    case 0x401: return static_cast<char>(0xA8);  // Ё
-    case 0x451: return static_cast<char>(0xB8);  // ё
-    case 0xA0: return static_cast<char>(0xA0);
-    case 0xAB: return static_cast<char>(0xAB);   // «
-    case 0xBB: return static_cast<char>(0xBB);   // »
-    case 0xB0: return static_cast<char>(0xB0);   // °
-    case 0xB1: return static_cast<char>(0xB1);   // ±
-    case 0xB5: return static_cast<char>(0xB5);   // µ
-    case 0xA7: return static_cast<char>(0xA7);   // §
-    case 0x2013: return static_cast<char>(0x96);
-    case 0x2014: return static_cast<char>(0x97);
-    case 0x2116: return static_cast<char>(0xB9);  // №
-    case 0x201C: return static_cast<char>(0x93);
-    case 0x201D: return static_cast<char>(0x94);
-    case 0x2026: return static_cast<char>(0x85);
-    default: return '?';
+    case 0x401:
+      return static_cast<char>(0xA8);  // Ё
+    case 0x451:
+      return static_cast<char>(0xB8);  // ё
+    case 0xA0:
+      return static_cast<char>(0xA0);
+    case 0xAB:
+      return static_cast<char>(0xAB);  // «
+    case 0xBB:
+      return static_cast<char>(0xBB);  // »
+    case 0xB0:
+      return static_cast<char>(0xB0);  // °
+    case 0xB1:
+      return static_cast<char>(0xB1);  // ±
+    case 0xB5:
+      return static_cast<char>(0xB5);  // µ
+    case 0xA7:
+      return static_cast<char>(0xA7);  // §
+    case 0x2013:
+      return static_cast<char>(0x96);
+    case 0x2014:
+      return static_cast<char>(0x97);
+    case 0x2116:
+      return static_cast<char>(0xB9);  // №
+    case 0x201C:
+      return static_cast<char>(0x93);
+    case 0x201D:
+      return static_cast<char>(0x94);
+    case 0x2026:
+      return static_cast<char>(0x85);
+    default:
+      return '?';
   }
 }
 

@@ -6,7 +6,13 @@ namespace vemo {
 
 /// Kind of a message box; the numbers are the ones callers of the message
 /// dialog pass and keep.
-enum class MessageType { kWarning = 0, kError = 1, kInformation = 2, kConfirmation = 3, kPlain = 4 };
+enum class MessageType {
+  kWarning = 0,
+  kError = 1,
+  kInformation = 2,
+  kConfirmation = 3,
+  kPlain = 4
+};
 
 /// Button sets in use: {OK} and {Yes, No} (bit 0 = Yes, bit 1 = No, bit 2 = OK).
 enum class MessageButtons { kYesNo = 3, kOk = 4 };

@@ -8,7 +8,11 @@ namespace vemo {
 namespace {
 
 TEST(Units, TheFourLengthsOfARun) {
-  struct Case { long double mm; float value; std::int64_t rounded; };
+  struct Case {
+    long double mm;
+    float value;
+    std::int64_t rounded;
+  };
   const Case cases[] = {{25, 295.275574f, 295}, {1, 11.8110237f, 12}, {10, 118.110237f, 118}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<double>(c.mm));
@@ -27,7 +31,9 @@ TEST(Units, SinglePrecisionAndHalfEven) {
 }
 
 TEST(Cp1251, CyrillicAndFallback) {
-  EXPECT_EQ(Utf8ToCp1251("Ая ё №1"), "\xC0\xFF \xB8 \xB9" "1");
+  EXPECT_EQ(Utf8ToCp1251("Ая ё №1"),
+            "\xC0\xFF \xB8 \xB9"
+            "1");
   EXPECT_EQ(Utf8ToCp1251("€"), "?");
   EXPECT_EQ(Utf8Length("Фракция"), 7u);
 }
