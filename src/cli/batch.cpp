@@ -16,6 +16,7 @@
 #include "cli/batch_output.h"
 #include "cli/contact_sheet.h"
 #include "core/host.h"
+#include "core/system_error_text.h"
 #include "export/fraction_results.h"
 #include "io/file_image_source.h"
 
@@ -72,7 +73,8 @@ int RunBatch(const BatchOptions& options, std::FILE* out, ConsoleHost& host) {
   std::error_code ec;
   std::filesystem::create_directories(options.out_dir, ec);
   if (ec) {
-    fail("Не удалось создать папку \"" + options.out_dir + "\": " + ec.message() + ".");
+    fail("Не удалось создать папку \"" + options.out_dir + "\": " + SystemErrorText(ec.value()) +
+         ".");
     return exit_code;
   }
 

@@ -3,18 +3,17 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <random>
+
+#include "core/system_error_text.h"
 
 namespace vemo {
 namespace {
 
-std::string ErrnoText(int err) { return err ? std::string(std::strerror(err)) : std::string(); }
-
 std::string Describe(const std::string& what, const std::string& path, int err) {
   std::string text = what + " \"" + path + "\"";
-  if (err) text += ": " + ErrnoText(err);
+  if (err) text += ": " + SystemErrorText(err);
   return text + ".";
 }
 
@@ -91,7 +90,8 @@ void AtomicFileStream::Commit() {
   std::filesystem::rename(temp_path_, path_, ec);
   if (ec) {
     std::remove(temp_path_.c_str());
-    throw ExportError("Не удалось сохранить файл \"" + path_ + "\": " + ec.message() + ".", path_);
+    throw ExportError(
+        "Не удалось сохранить файл \"" + path_ + "\": " + SystemErrorText(ec.value()) + ".", path_);
   }
 }
 

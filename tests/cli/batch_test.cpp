@@ -168,6 +168,15 @@ TEST_F(BatchTest, FailedFileGivesExitOneAndNoResults) {
   EXPECT_TRUE(out_.empty());
 }
 
+// A results folder that cannot be made is named with its reason in Russian
+// before any image is read.
+TEST_F(BatchTest, UncreatableResultsFolder) {
+  const std::string out_dir = scan_ + "/results";
+  EXPECT_EQ(Run({scan_, "--out", out_dir}), kExitFailed);
+  EXPECT_EQ(err_, "Не удалось создать папку \"" + out_dir + "\": часть пути не является папкой.\n");
+  EXPECT_FALSE(fs::exists(scan_ + ".color"));
+}
+
 TEST_F(BatchTest, ExitCodes) {
   EXPECT_EQ(RunBatchCommand({}), kExitUsage);
   EXPECT_EQ(RunBatchCommand({"--bogus", scan_}), kExitUsage);
