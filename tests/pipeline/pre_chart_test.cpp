@@ -2,14 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "support/histogram_counts.h"
+
 namespace vemo {
 namespace {
-
-TvmHistogram Counts(std::initializer_list<std::pair<int, std::uint32_t>> levels) {
-  TvmHistogram h{};
-  for (auto [level, count] : levels) h[level] = count;
-  return h;
-}
 
 TEST(TvmPreChart, CountPixelUnpacksRedGreenBlueAndBrightness) {
   struct Case {

@@ -2,16 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "support/histogram_counts.h"
 #include "support/recording_host.h"
 
 namespace vemo {
 namespace {
-
-TvmHistogram Counts(std::initializer_list<std::pair<int, std::uint32_t>> levels) {
-  TvmHistogram h{};
-  for (auto [level, count] : levels) h[level] = count;
-  return h;
-}
 
 TEST(ThresholdRules, SingleLevel200) {
   const TvmHistogram h = Counts({{200, 1000}});
