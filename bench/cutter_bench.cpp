@@ -26,12 +26,7 @@ const CutterInput& A4Input() {
     options.large_blob_px = 420;
     SyntheticScan scan = MakeSyntheticScan(options);
     CutterInput in{std::move(scan.image), {}};
-    in.mask = SelectionMask(in.image.Width(), in.image.Height());
-    for (int y = 0; y < in.image.Height(); ++y)
-      for (int x = 0; x < in.image.Width(); ++x) {
-        const Bgr p = in.image.At(x, y);
-        if ((p.b + p.g + p.r) / 3 > 60) in.mask.Set(x, y);
-      }
+    in.mask = BrightnessMask(in.image, 60);
     return in;
   }();
   return input;

@@ -27,14 +27,7 @@ const ExtractInput& A4Input() {
     options.large_blob_count = 8;
     options.large_blob_px = 420;
     const SyntheticScan scan = MakeSyntheticScan(options);
-    ExtractInput in{scan.image.Width(), scan.image.Height(),
-                    SelectionMask(scan.image.Width(), scan.image.Height())};
-    for (int y = 0; y < in.height; ++y)
-      for (int x = 0; x < in.width; ++x) {
-        const Bgr p = scan.image.At(x, y);
-        if ((p.b + p.g + p.r) / 3 > 60) in.mask.Set(x, y);
-      }
-    return in;
+    return ExtractInput{scan.image.Width(), scan.image.Height(), BrightnessMask(scan.image, 60)};
   }();
   return input;
 }

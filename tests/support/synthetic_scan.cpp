@@ -229,6 +229,16 @@ SelectionMask MaskFromPicture(std::string_view picture) {
   return mask;
 }
 
+SelectionMask BrightnessMask(const Image24& image, int level) {
+  SelectionMask mask(image.Width(), image.Height());
+  for (int y = 0; y < image.Height(); ++y)
+    for (int x = 0; x < image.Width(); ++x) {
+      const Bgr p = image.At(x, y);
+      if ((p.b + p.g + p.r) / 3 > level) mask.Set(x, y);
+    }
+  return mask;
+}
+
 std::string PictureFromMask(const SelectionMask& mask) {
   std::string s;
   s.reserve(static_cast<std::size_t>(mask.Width() + 1) * mask.Height());

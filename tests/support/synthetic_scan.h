@@ -55,6 +55,10 @@ struct SyntheticScan {
 /// distributions, whose output differs between standard libraries).
 SyntheticScan MakeSyntheticScan(const SyntheticScanOptions& options = {});
 
+/// The pixels whose mean of blue, green and red (integer division) is above
+/// `level`: a plain brightness threshold, the mask before any clean-up.
+SelectionMask BrightnessMask(const Image24& image, int level);
+
 /// A mask from a text picture: '#' set, anything else clear, rows split by
 /// '\n' (a trailing newline is ignored). The width is the longest row's.
 SelectionMask MaskFromPicture(std::string_view picture);
