@@ -61,6 +61,8 @@ struct Commands {
 
   /// Every command item of the bars: what a busy bracket disables.
   QList<QAction*> AllActions() const;
+  /// The plain widgets of the bars (size field, colour buttons) a busy
+  /// bracket disables besides the actions.
   QList<QWidget*> AllWidgets() const;
 };
 

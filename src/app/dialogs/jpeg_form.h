@@ -35,6 +35,7 @@ class TJpegForm : public QDialog {
  public:
   explicit TJpegForm(QWidget* parent = nullptr);
 
+  /// What the controls show, and puts `values` into them.
   JpegFormValues values() const;
   void setValues(const JpegFormValues& values);
   /// Both boxes unchecked, both percentages 10.

@@ -18,6 +18,7 @@ class TSaveForm : public QDialog {
  public:
   explicit TSaveForm(QWidget* parent = nullptr);
 
+  /// What the controls show, and puts `values` into them.
   SaveFormValues values() const;
   void setValues(const SaveFormValues& values);
   /// "24 бита, полноцветное" and "Сжатие" checked.
