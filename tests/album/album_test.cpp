@@ -2,24 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "album_fixtures.h"
+
 namespace vemo {
 namespace {
 
-AlbumView ViewOfIds(std::initializer_list<int> ids) {
-  AlbumView view;
-  for (int id : ids) {
-    AlbumItem item;
-    item.identifier = id;
-    view.Append(std::move(item));
-  }
-  return view;
-}
-
-std::vector<int> Ids(const AlbumView& view) {
-  std::vector<int> ids;
-  for (const AlbumItem& item : view.Items()) ids.push_back(item.identifier);
-  return ids;
-}
+using testing_album::IdsOf;
 
 TEST(AlbumView, DeleteKeepsTheSelectionOnAnItem) {
   struct Case {
@@ -35,12 +23,12 @@ TEST(AlbumView, DeleteKeepsTheSelectionOnAnItem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.selected << " " << c.deleted);
-    AlbumView view = ViewOfIds({10, 11, 12, 13});
+    AlbumView view = testing_album::ViewOf({10, 11, 12, 13});
     view.Select(c.selected);
     view.Delete(c.deleted);
     EXPECT_EQ(view.Selected(), c.selected_after);
   }
-  AlbumView single = ViewOfIds({5});
+  AlbumView single = testing_album::ViewOf({5});
   single.Select(0);
   single.Delete(0);
   EXPECT_EQ(single.Selected(), -1);
@@ -48,7 +36,7 @@ TEST(AlbumView, DeleteKeepsTheSelectionOnAnItem) {
 }
 
 TEST(AlbumView, SelectOutsideTheItemsClears) {
-  AlbumView view = ViewOfIds({1, 2});
+  AlbumView view = testing_album::ViewOf({1, 2});
   view.Select(1);
   EXPECT_EQ(view.Selected(), 1);
   view.Select(2);
@@ -56,21 +44,21 @@ TEST(AlbumView, SelectOutsideTheItemsClears) {
 }
 
 TEST(AlbumView, FindByIdentifierSearchesFromTheEnd) {
-  const AlbumView view = ViewOfIds({4, 7, 4, 9});
+  const AlbumView view = testing_album::ViewOf({4, 7, 4, 9});
   EXPECT_EQ(view.FindByIdentifier(4), 2);
   EXPECT_EQ(view.FindByIdentifier(9), 3);
   EXPECT_EQ(view.FindByIdentifier(8), -1);
 }
 
 TEST(AlbumView, MoveItemCarriesPictureAndTexts) {
-  AlbumView from = ViewOfIds({0, 1, 2});
+  AlbumView from = testing_album::ViewOf({0, 1, 2});
   from.Item(1).picture = Image24(2, 3, {1, 2, 3});
   from.Item(1).info_text = {"-2 +1", "arial", 5, kFontBold, 0xFF0000, std::nullopt};
   from.Item(1).bottom_text = {"2", "Tahoma", 7, 0, 0, 0x0AC8C8};
-  AlbumView to = ViewOfIds({7});
+  AlbumView to = testing_album::ViewOf({7});
   MoveItem(from, 1, to);
-  EXPECT_EQ(Ids(from), (std::vector<int>{0, 2}));
-  ASSERT_EQ(Ids(to), (std::vector<int>{7, 1}));
+  EXPECT_EQ(IdsOf(from), (std::vector<int>{0, 2}));
+  ASSERT_EQ(IdsOf(to), (std::vector<int>{7, 1}));
   EXPECT_EQ(to.Item(1).picture, Image24(2, 3, {1, 2, 3}));
   EXPECT_EQ(to.Item(1).info_text.text, "-2 +1");
   EXPECT_EQ(to.Item(1).bottom_text.background_color, 0x0AC8C8);
