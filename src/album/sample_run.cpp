@@ -2,6 +2,8 @@
 
 #include <exception>
 #include <future>
+#include <new>
+#include <string>
 #include <utility>
 
 #include "album/album_filter.h"
@@ -81,6 +83,14 @@ SampleFileReport ProcessFile(const std::string& path, SampleView& view, Album& a
   return file;
 }
 
+// The user's text for a failure that ends the run; the C++ library names a
+// failed allocation (a very large scan on a small machine) in English.
+std::string FailureText(const std::exception& e, const std::string& path) {
+  if (dynamic_cast<const std::bad_alloc*>(&e))
+    return "Недостаточно памяти для обработки файла \"" + path + "\".";
+  return e.what();
+}
+
 }  // namespace
 
 SampleRunLengths ComputeSampleRunLengths() {
@@ -112,15 +122,17 @@ SampleRunReport SampleRun(const std::vector<std::string>& files, ImageSource& so
     try {
       view.SetImage(source.LoadImage(path));
     } catch (const std::exception& e) {
-      ShowMessageDialog(e.what(), kOpenImageCaption, MessageType::kError, MessageButtons::kOk);
-      return stop(e.what());
+      const std::string text = FailureText(e, path);
+      ShowMessageDialog(text, kOpenImageCaption, MessageType::kError, MessageButtons::kOk);
+      return stop(text);
     }
     view.current_file_name = path;
     try {
       report.files.push_back(ProcessFile(path, view, album, traces, lengths, options, background));
     } catch (const std::exception& e) {
-      ShowErrorMessage(e.what());
-      return stop(e.what());
+      const std::string text = FailureText(e, path);
+      ShowErrorMessage(text);
+      return stop(text);
     }
   }
 

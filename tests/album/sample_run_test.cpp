@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <new>
 #include <stdexcept>
 
 #include "core/host.h"
@@ -34,10 +35,12 @@ class FakeSource : public ImageSource {
   }
   Image24 LoadImage(const std::string& path) override {
     if (unreadable.count(path)) throw std::runtime_error("Ошибка чтения файла \"" + path + "\".");
+    if (too_big.count(path)) throw std::bad_alloc();
     return images.at(path);
   }
   std::map<std::string, Image24> images;
   std::map<std::string, bool> unreadable;
+  std::map<std::string, bool> too_big;
   std::vector<std::string> checked;
 };
 
@@ -207,6 +210,16 @@ TEST_F(SampleRunTest, UnreadableImageIsReportedAndStopsTheRun) {
   EXPECT_TRUE(traces_.empty());
   EXPECT_EQ(host_.messages,
             std::vector<std::string>{"Открытие изображения: Ошибка чтения файла \"" + b_ + "\"."});
+}
+
+// Memory running out is told in Russian, not as "std::bad_alloc".
+TEST_F(SampleRunTest, OutOfMemoryIsReportedInRussian) {
+  source_.too_big[b_] = true;
+  const SampleRunReport r = Run({a_, b_});
+  EXPECT_FALSE(r.completed);
+  EXPECT_EQ(r.stopped_at, b_);
+  EXPECT_EQ(r.error, "Недостаточно памяти для обработки файла \"" + b_ + "\".");
+  EXPECT_EQ(host_.messages, std::vector<std::string>{"Открытие изображения: " + r.error});
 }
 
 TEST_F(SampleRunTest, UnusableMaskFileIsReportedRebuiltAndReplaced) {
