@@ -70,6 +70,16 @@ int RunBatch(const BatchOptions& options, std::FILE* out, ConsoleHost& host) {
     exit_code = kExitFailed;
   };
 
+  // A mistyped name is told as such, before earlier images take minutes; the
+  // format check would call a missing file "Неверный формат файла.".
+  for (const std::string& image : options.images) {
+    std::error_code missing;
+    if (!std::filesystem::exists(image, missing)) {
+      fail("Файл \"" + image + "\" не найден.");
+      return exit_code;
+    }
+  }
+
   std::error_code ec;
   std::filesystem::create_directories(options.out_dir, ec);
   if (ec) {

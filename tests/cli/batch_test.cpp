@@ -177,6 +177,14 @@ TEST_F(BatchTest, UncreatableResultsFolder) {
   EXPECT_FALSE(fs::exists(scan_ + ".color"));
 }
 
+// A mistyped name is named before anything is read or written.
+TEST_F(BatchTest, MissingImageIsNamedBeforeTheRun) {
+  const std::string missing = (dir_ / "sacn.png").string();
+  EXPECT_EQ(Run({scan_, missing, "--out", dir_.string()}), kExitFailed);
+  EXPECT_EQ(err_, "Файл \"" + missing + "\" не найден.\n");
+  EXPECT_FALSE(fs::exists(scan_ + ".color"));
+}
+
 TEST_F(BatchTest, ExitCodes) {
   EXPECT_EQ(RunBatchCommand({}), kExitUsage);
   EXPECT_EQ(RunBatchCommand({"--bogus", scan_}), kExitUsage);
