@@ -198,6 +198,8 @@ void TImageForm::ConnectCommands() {
   // Each file of a run closes the image before it (`CloseImage`), as opening does.
   connect(sample_controller_, &SampleController::imageClosed, file_controller_,
           &FileController::imageClosed);
+  connect(sample_controller_, &SampleController::previewReset, album_page_,
+          &AlbumPage::resetPreview);
   connect(sample_controller_, &SampleController::albumGrew, album_page_, &AlbumPage::sync);
   connect(sample_controller_, &SampleController::albumChanged, this, [this] {
     album_page_->reload();

@@ -98,6 +98,8 @@ void SampleCommandTest::twoFilesFillTheAlbum() {
   QCOMPARE(page->filterInfo()->text(), QString("Объекты удалённые фильтром"));
   QCOMPARE(page->previewInfo()->text(), QString("Просмотр выбранного объекта"));
   QCOMPARE(h.window->pages()->currentIndex(), kAlbumPage);
+  // Album building gives the preview the album's background ("Фон", white).
+  QCOMPARE(page->preview()->backgroundColor(), QColor(Qt::white));
   // The main view shows the last file with its objects outlined.
   QCOMPARE(QString::fromStdString(h.window->sampleView().current_file_name), b_);
   QVERIFY(h.window->mainImage()->hasImage());

@@ -119,6 +119,11 @@ void AlbumPage::showPreview(const QImage& picture) { pre_image_->setImage(pictur
 
 void AlbumPage::clearPreview() { pre_image_->clear(); }
 
+void AlbumPage::resetPreview() {
+  pre_image_->setBackgroundColor(PackedToColor(album_->settings.background_color));
+  pre_image_->clear();
+}
+
 void AlbumPage::showReport(const std::vector<ReportLine>& lines) {
   info_memo_->clear();
   QTextCursor cursor(info_memo_->document());

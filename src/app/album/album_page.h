@@ -36,6 +36,9 @@ class AlbumPage : public QWidget {
 
   void showPreview(const QImage& picture);
   void clearPreview();
+  /// Album building starts on a mask: the preview takes the album's
+  /// background colour ("Фон") and shows no picture.
+  void resetPreview();
   /// Fills `InfoMemo` with the report lines in their styles.
   void showReport(const std::vector<ReportLine>& lines);
 

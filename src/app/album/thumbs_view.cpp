@@ -27,7 +27,8 @@ void ThumbsView::selectRow(int row) {
   if (row >= 0 && model() && row < model()->rowCount()) {
     const QModelIndex index = model()->index(row, 0);
     setCurrentIndex(index);
-    scrollTo(index);
+    // The album shows its selected item in the middle of the view.
+    scrollTo(index, QAbstractItemView::PositionAtCenter);
   } else {
     clearSelection();
     setCurrentIndex({});

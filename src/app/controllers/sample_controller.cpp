@@ -38,8 +38,8 @@ class WindowImageSource : public ImageSource {
 // shows the objects as they are added.
 class StageFollower : public Host {
  public:
-  StageFollower(Shell& shell, SampleController& controller)
-      : shell_(shell), controller_(controller) {}
+  StageFollower(Shell& shell, SampleController& controller, const SampleView& view)
+      : shell_(shell), controller_(controller), view_(view) {}
 
   void Status(const std::string& text) override {
     const QString status = QString::fromStdString(text);
@@ -48,6 +48,8 @@ class StageFollower : public Host {
       shell_.SetPage(kImagePage);
     } else if (status == kAlbumBuildingStatus) {
       emit controller_.imageChanged();
+      // Album building refuses an empty mask before it touches the preview.
+      if (!view_.mask.IsEmpty()) emit controller_.previewReset();
       shell_.SetPage(kAlbumPage);
       in_album_ = true;
     } else if (in_album_) {
@@ -66,6 +68,7 @@ class StageFollower : public Host {
  private:
   Shell& shell_;
   SampleController& controller_;
+  const SampleView& view_;
   bool in_album_ = false;
 };
 
@@ -99,7 +102,7 @@ SampleRunReport SampleController::RunSampleFiles(const QStringList& files) {
   SampleRunReport report;
   {
     BusyGuard busy(shell_, QString(), true);
-    StageFollower follower(shell_, *this);
+    StageFollower follower(shell_, *this, view_);
     ScopedHost host(&follower);
     WindowImageSource source(shell_, *this);
     report = SampleRun(paths, source, view_, album_, traces_);

@@ -42,6 +42,8 @@ class SampleController : public QObject {
   void imageChanged();
   /// The run closed the shown image before opening the next file.
   void imageClosed();
+  /// Album building starts on a non-empty mask: the preview is reset.
+  void previewReset();
   /// Items were appended while the run goes on.
   void albumGrew();
   /// The run ended: the whole album is read again.

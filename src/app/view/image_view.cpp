@@ -144,6 +144,11 @@ void ImageView::shareImage(const ImageView& other) {
 
 void ImageView::clear() { setImage(QImage()); }
 
+void ImageView::setBackgroundColor(const QColor& colour) {
+  background_ = colour;
+  viewport()->update();
+}
+
 void ImageView::setSelection(const SelectionMask& mask, bool active) {
   outline_ = active ? MaskOutline(mask) : QVector<QLine>();
   viewport()->update();
@@ -405,7 +410,7 @@ void ImageView::SmoothScroll(QScrollBar* bar, QVariantAnimation* animation, int 
 
 void ImageView::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
-  painter.fillRect(event->rect(), Qt::black);
+  painter.fillRect(event->rect(), background_);
   if (pixmap_.isNull()) return;
   const double scale = zoom_ / 100.0;
   const QPointF origin = Origin();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QColor>
 #include <QImage>
 #include <QLine>
 #include <QPixmap>
@@ -43,6 +44,9 @@ class ImageView : public QAbstractScrollArea {
   const QImage& image() const { return image_; }
   bool hasImage() const { return !image_.isNull(); }
   void clear();
+  /// The colour around and behind the picture; black unless set.
+  void setBackgroundColor(const QColor& colour);
+  QColor backgroundColor() const { return background_; }
 
   /// Draws the outline of the set pixels of `mask` (sized like the image);
   /// `active` false or an empty mask removes it.
@@ -122,6 +126,7 @@ class ImageView : public QAbstractScrollArea {
 
   QImage image_;
   QPixmap pixmap_;
+  QColor background_ = Qt::black;
   QVector<QLine> outline_;  // image coordinates, along pixel edges
   double zoom_ = 100.0;
   bool auto_fit_ = false;
