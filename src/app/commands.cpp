@@ -82,13 +82,18 @@ QIcon NavigatorIcon() {
   return QIcon(pixmap);
 }
 
+// A colour chip wider than high on a shadow: a plain square or circle
+// reads as an unticked check box or radio button.
 QIcon SwatchIcon(const QColor& colour) {
   QPixmap pixmap(kSmallIconPx, kSmallIconPx);
   pixmap.fill(Qt::transparent);
   QPainter p(&pixmap);
-  p.setPen(Qt::darkGray);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0x90, 0x90, 0x90));
+  p.drawRect(3, 6, 17, 11);
+  p.setPen(QColor(0x30, 0x30, 0x30));
   p.setBrush(colour);
-  p.drawRect(2, 2, kSmallIconPx - 5, kSmallIconPx - 5);
+  p.drawRect(1, 4, 16, 10);
   return QIcon(pixmap);
 }
 

@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QTimer>
+#include <QTranslator>
 
 #include "app/main_window.h"
 #include "app/splash.h"
@@ -10,6 +12,12 @@
 // "Открыть образец..." on them (the way scripts/run shows the bundled sample).
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
+  // Qt's own texts (file dialogs, standard buttons, edit menus) in Russian
+  // like the rest of the program, where the translation is installed.
+  QTranslator qt_texts;
+  if (qt_texts.load("qtbase_ru", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QApplication::installTranslator(&qt_texts);
+  }
   vemo::TSplashScreen splash;
   splash.show();
   splash.repaint();

@@ -16,6 +16,12 @@ namespace {
 // The suffix each save type adds to a name typed without one.
 constexpr const char* kSaveSuffixes[] = {"bmp", "tif", "gif", "jpg", "png", "txt"};
 
+// The last folder used; before the first one, the dialog's own start (the
+// working folder) rather than the top of the file system.
+void OpenIn(QFileDialog& dialog, const QString& folder) {
+  if (!folder.isEmpty()) dialog.setDirectory(folder);
+}
+
 }  // namespace
 
 int FilterIndex(const QString& filters, const QString& filter) {
@@ -36,7 +42,7 @@ QStringList WidgetDialogs::OpenImageFiles() {
   QFileDialog dialog(parent_);
   dialog.setFileMode(QFileDialog::ExistingFiles);  // path and file must exist
   dialog.setNameFilter(texts::kOpenFilter);
-  dialog.setDirectory(last_folder_);
+  OpenIn(dialog, last_folder_);
   if (dialog.exec() != QDialog::Accepted) return {};
   const QStringList files = dialog.selectedFiles();
   if (!files.isEmpty()) last_folder_ = dialog.directory().absolutePath();
@@ -48,7 +54,7 @@ std::optional<SaveChoice> WidgetDialogs::SaveImageFile() {
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setNameFilter(texts::kSaveFilter);
-  dialog.setDirectory(last_folder_);
+  OpenIn(dialog, last_folder_);
   dialog.setDefaultSuffix(kSaveSuffixes[0]);
   // The type entry decides the format; a name typed without extension gets
   // the chosen type's extension.
@@ -83,7 +89,7 @@ QString WidgetDialogs::SaveResultsFile() {
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setNameFilter(texts::kResultsFilter);
   dialog.setDefaultSuffix("xls");
-  dialog.setDirectory(last_folder_);
+  OpenIn(dialog, last_folder_);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().first();
 }

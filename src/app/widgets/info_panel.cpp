@@ -4,10 +4,12 @@
 #include <QLabel>
 #include <QMouseEvent>
 
+#include "app/widgets/elided_label.h"
+
 namespace vemo {
 
 InfoPanel::InfoPanel(const QString& caption, const QString& text, QWidget* parent)
-    : QFrame(parent), caption_(new QLabel(caption)), text_(new QLabel(text)) {
+    : QFrame(parent), caption_(new QLabel(caption)), text_(new ElidedLabel) {
   setFrameShape(QFrame::StyledPanel);
   setAutoFillBackground(true);
   QPalette pal = palette();
@@ -16,8 +18,8 @@ InfoPanel::InfoPanel(const QString& caption, const QString& text, QWidget* paren
   QFont bold = caption_->font();
   bold.setBold(true);
   caption_->setFont(bold);
-  text_->setTextFormat(Qt::PlainText);
-  text_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  // A narrow panel cuts its text with an ellipsis; the tooltip shows all of it.
+  setText(text);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(6, 3, 6, 3);
   layout->setSpacing(12);
@@ -25,7 +27,10 @@ InfoPanel::InfoPanel(const QString& caption, const QString& text, QWidget* paren
   layout->addWidget(text_, 1);
 }
 
-void InfoPanel::setText(const QString& text) { text_->setText(text); }
+void InfoPanel::setText(const QString& text) {
+  text_->setText(text);
+  text_->setToolTip(text);
+}
 QString InfoPanel::text() const { return text_->text(); }
 QString InfoPanel::caption() const { return caption_->text(); }
 

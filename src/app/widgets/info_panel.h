@@ -7,6 +7,8 @@ class QLabel;
 
 namespace vemo {
 
+class ElidedLabel;
+
 /// A captioned information panel above a view: a bold caption and one line of
 /// text. A click on it emits `clicked` (the page gives the focus to its view).
 class InfoPanel : public QFrame {
@@ -25,7 +27,7 @@ class InfoPanel : public QFrame {
 
  private:
   QLabel* caption_;
-  QLabel* text_;
+  ElidedLabel* text_;
 };
 
 }  // namespace vemo
