@@ -79,7 +79,34 @@ bool GifCutShort(std::span<const std::uint8_t> b) {
   }
 }
 
-// Uncompressed rows only: their length follows from the header alone.
+// A run-length coded BMP (4 or 8 bits) is walked from `offset`: it is whole
+// when its end marker comes, or when the data end after the last row began
+// (some writers leave the end marker out).
+bool RleCutShort(std::span<const std::uint8_t> b, std::uint64_t offset, std::int64_t rows,
+                 bool four_bits) {
+  std::int64_t y = 0;
+  for (std::uint64_t i = offset; i + 1 < b.size();) {
+    const std::uint8_t count = b[i], code = b[i + 1];
+    i += 2;
+    if (count != 0) continue;  // a run of one value
+    if (code == 0) {
+      ++y;  // end of line
+    } else if (code == 1) {
+      return false;  // end of bitmap
+    } else if (code == 2) {
+      if (i + 2 > b.size()) break;
+      y += b[i + 1];
+      i += 2;
+    } else {  // literal pixels, padded to a 16-bit boundary
+      const std::uint64_t bytes = four_bits ? (code + 1u) / 2 : code;
+      i += (bytes + 1) / 2 * 2;
+    }
+  }
+  return y < rows - 1;
+}
+
+// The length of uncompressed rows follows from the header alone; run-length
+// coded rows are walked.
 bool BmpCutShort(std::span<const std::uint8_t> b, std::uint64_t file_size) {
   if (b.size() < 26) return false;
   const std::uint64_t offset = Le32(&b[10]);
@@ -98,9 +125,12 @@ bool BmpCutShort(std::span<const std::uint8_t> b, std::uint64_t file_size) {
   } else {
     return false;
   }
-  const bool plain_rows = compression == 0 || compression == 3 || compression == 6;
-  if (!plain_rows || width <= 0 || height == 0 || bits == 0 || bits > 32) return false;
+  if (width <= 0 || height == 0 || bits == 0 || bits > 32) return false;
   const std::uint64_t rows = static_cast<std::uint64_t>(height < 0 ? -height : height);
+  const bool rle = (compression == 1 && bits == 8) || (compression == 2 && bits == 4);
+  if (rle) return RleCutShort(b, offset, static_cast<std::int64_t>(rows), bits == 4);
+  const bool plain_rows = compression == 0 || compression == 3 || compression == 6;
+  if (!plain_rows) return false;
   const std::uint64_t row_bytes = (static_cast<std::uint64_t>(width) * bits + 31) / 32 * 4;
   return file_size < offset + row_bytes * rows;
 }
@@ -125,8 +155,11 @@ bool ImageFileCutShort(const std::string& path_utf8) {
   std::vector<std::uint8_t> bytes(std::min<std::uintmax_t>(size, 64));
   if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
     return false;
-  if (IsBmp(bytes)) return BmpCutShort(bytes, size);
-  if (!IsJpeg(bytes) && !IsGif(bytes)) return false;
+  // Only a run-length coded BMP needs more than its header.
+  const bool bmp_rle = IsBmp(bytes) && bytes.size() >= 34 && Le32(&bytes[14]) >= 40 &&
+                       (Le32(&bytes[30]) == 1 || Le32(&bytes[30]) == 2);
+  if (IsBmp(bytes) && !bmp_rle) return BmpCutShort(bytes, size);
+  if (!IsJpeg(bytes) && !IsGif(bytes) && !bmp_rle) return false;
   if (size <= bytes.size()) return ImageBytesCutShort(bytes);
   bytes.resize(static_cast<std::size_t>(size));
   in.read(reinterpret_cast<char*>(bytes.data() + 64), static_cast<std::streamsize>(size - 64));

@@ -38,6 +38,38 @@ Bytes Gif() {
   return EncodeGif(image);
 }
 
+// An 8-bit run-length coded BMP of 61 x 37: each row one run of its own
+// colour and an end of line, then the end marker when asked for.
+Bytes RleBmp(bool end_marker) {
+  Bytes data;
+  for (int y = 0; y < 37; ++y) {
+    data.insert(data.end(), {61, static_cast<std::uint8_t>(y % 2), 0, 0});
+  }
+  if (end_marker) data.insert(data.end(), {0, 1});
+  Bytes b = {'B', 'M'};
+  auto put32 = [&b](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
+  const std::uint32_t offset = 14 + 40 + 2 * 4;
+  put32(offset + static_cast<std::uint32_t>(data.size()));
+  put32(0);
+  put32(offset);
+  put32(40);
+  put32(61);
+  put32(37);
+  put32(1 | (8 << 16));  // planes, bits per pixel
+  put32(1);              // BI_RLE8
+  put32(static_cast<std::uint32_t>(data.size()));
+  put32(2835);
+  put32(2835);
+  put32(2);  // colours used
+  put32(0);
+  put32(0x00102030);
+  put32(0x00D0C0B0);
+  b.insert(b.end(), data.begin(), data.end());
+  return b;
+}
+
 Bytes Cut(Bytes bytes, std::size_t keep) {
   bytes.resize(keep);
   return bytes;
@@ -77,6 +109,9 @@ TEST(ImageCutShort, CutInsideThePixelsButNotAfterThem) {
       {"bmp with bytes after its rows", Plus(bmp, "xx"), false},
       {"bmp one byte short", Cut(bmp, bmp.size() - 1), true},
       {"bmp header only", Cut(bmp, 100), true},
+      {"bmp run-length coded", RleBmp(true), false},
+      {"bmp run-length coded without end marker", RleBmp(false), false},
+      {"bmp run-length coded cut", Cut(RleBmp(true), 100), true},
       {"png cut (its decoder reports it)", Cut(png, png.size() / 2), false},
       {"text", Plus({}, "plain text"), false},
   };
@@ -93,7 +128,7 @@ TEST(ImageCutShort, LoaderRefusesCutFiles) {
   const Bytes jpeg = Encoded("jpeg");
   const Bytes bmp = Encoded("bmp");
   const Bytes gif = Gif();
-  for (const Bytes& whole : {jpeg, bmp, gif}) {
+  for (const Bytes& whole : {jpeg, bmp, gif, RleBmp(true)}) {
     EXPECT_FALSE(ImageFileCutShort(dir.Write("whole", whole)));
     EXPECT_EQ(LoadImage24(dir.Path("whole")).Width(), 61);
     const std::string path = dir.Write("cut", Cut(whole, whole.size() * 2 / 3));
