@@ -12,13 +12,13 @@ namespace vemo {
 
 /// True when `bytes`, the whole file, is clearly cut short: a JPEG whose
 /// scan data have no end marker after them, a GIF that ends inside its
-/// first image, an uncompressed BMP shorter than its rows. Other formats,
-/// compressed BMPs and anything that is not clearly cut give false: the
-/// decoder judges those.
+/// first image, a BMP shorter than its rows or whose run-length codes stop
+/// before its last row. Other formats and anything that is not clearly cut
+/// give false: the decoder judges those.
 bool ImageBytesCutShort(std::span<const std::uint8_t> bytes);
 
 /// `ImageBytesCutShort` for the file at `path_utf8`; reads only the header
-/// of a BMP. A file that cannot be read gives false (the loader reports it).
+/// of an uncompressed BMP. A file that cannot be read gives false (the loader reports it).
 bool ImageFileCutShort(const std::string& path_utf8);
 
 }  // namespace vemo
