@@ -19,6 +19,7 @@
 #include "core/system_error_text.h"
 #include "export/fraction_results.h"
 #include "io/file_image_source.h"
+#include "pipeline/side_files.h"
 
 namespace vemo {
 namespace {
@@ -77,6 +78,35 @@ int RunBatch(const BatchOptions& options, std::FILE* out, ConsoleHost& host) {
     if (!std::filesystem::exists(image, missing)) {
       fail("Файл \"" + image + "\" не найден.");
       return exit_code;
+    }
+  }
+
+  // A result named like an image or its side file (a slip in the arguments)
+  // would silently replace the scan with a sheet.
+  std::vector<std::string> outputs = {
+      OutputPath(options, options.xls_path.empty() ? "fractions.xls" : options.xls_path)};
+  for (const std::string* name :
+       {&options.objects_csv_path, &options.json_path, &options.contact_sheet_path}) {
+    if (!name->empty()) outputs.push_back(OutputPath(options, *name));
+  }
+  const auto same_file = [](const std::filesystem::path& a, const std::filesystem::path& b) {
+    const auto key = [](const std::filesystem::path& p) {
+      std::error_code error;
+      std::filesystem::path canonical = std::filesystem::weakly_canonical(p, error);
+      return error ? p.lexically_normal() : canonical;
+    };
+    return key(a) == key(b);
+  };
+  for (const std::string& image : options.images) {
+    for (const std::string& output : outputs) {
+      for (const std::filesystem::path& input :
+           {std::filesystem::path(image), ColorFilePath(image), MaskFilePath(image)}) {
+        if (same_file(output, input)) {
+          fail("Файл результатов \"" + output + "\" совпадает с входным файлом \"" +
+               PathText(input) + "\". Ничего не записано.");
+          return kExitUsage;
+        }
+      }
     }
   }
 

@@ -185,6 +185,35 @@ TEST_F(BatchTest, MissingImageIsNamedBeforeTheRun) {
   EXPECT_FALSE(fs::exists(scan_ + ".color"));
 }
 
+// A result named like an input (a slip in the arguments) is refused before
+// anything is written: the scan and its side files stay as they were.
+TEST_F(BatchTest, ResultNamedLikeAnInputIsRefused) {
+  const std::string scan_bytes = ReadFile(scan_);
+  struct Case {
+    std::vector<std::string> args;
+    std::string output, input;
+  };
+  const std::string dir = dir_.string();
+  const Case cases[] = {
+      {{"--xls", scan_}, scan_, scan_},
+      {{"--out", dir, "--xls", "scan.png"}, dir + "/scan.png", scan_},
+      {{"--out", dir + "/sub/..", "--objects", "scan.png.mask"},
+       dir + "/scan.png.mask",
+       scan_ + ".mask"},
+      {{"--json", scan_ + ".color"}, scan_ + ".color", scan_ + ".color"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.push_back(scan_);
+    SCOPED_TRACE(c.output);
+    EXPECT_EQ(Run(args), kExitUsage);
+    EXPECT_EQ(err_, "Файл результатов \"" + c.output + "\" совпадает с входным файлом \"" +
+                        c.input + "\". Ничего не записано.\n");
+    EXPECT_EQ(ReadFile(scan_), scan_bytes);
+    EXPECT_FALSE(fs::exists(scan_ + ".color"));
+  }
+}
+
 TEST_F(BatchTest, ExitCodes) {
   EXPECT_EQ(RunBatchCommand({}), kExitUsage);
   EXPECT_EQ(RunBatchCommand({"--bogus", scan_}), kExitUsage);
