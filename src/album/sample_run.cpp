@@ -70,6 +70,10 @@ SampleFileReport ProcessFile(const std::string& path, SampleView& view, Album& a
     file.threshold2 = thresholds.t2;
     SetStatusText("Классификация объектов...");
     FilterMaskObjects(view.image, view.mask, lengths.min_chord_px, lengths.max_chord_px, true);
+    // The size filter clears pixels but keeps the box. When no object is left
+    // the mask is empty: its file gets the empty box, and album building says
+    // that no mask is set instead of finding nothing in a stale box.
+    if (!view.mask.AnySet()) view.mask.ClearAll();
     if (options.use_side_files && (mask_file_unusable || !SideFileExists(mask_path)))
       WriteMaskFile(mask_path, view.mask, view.selection_active);
   } else {

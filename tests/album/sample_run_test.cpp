@@ -236,6 +236,32 @@ TEST_F(SampleRunTest, UnusableMaskFileIsReportedRebuiltAndReplaced) {
   EXPECT_TRUE(host_.messages.empty());
 }
 
+TEST_F(SampleRunTest, MaskLeftWithoutObjectsIsStoredEmptyAndReported) {
+  // One blob wider than 25 mm and no grains: the size filter removes everything.
+  SyntheticScanOptions o;
+  o.width_px = 600;
+  o.height_px = 600;
+  o.grain_count = 0;
+  o.dust_count = 0;
+  o.large_blob_count = 1;
+  o.large_blob_px = 400.0;
+  o.seed = 9;
+  const std::string c = (dir_ / "c.png").string();
+  source_.images[c] = MakeSyntheticScan(o).image;
+  const SampleRunReport r = Run({c});
+  ASSERT_TRUE(r.completed);
+  EXPECT_EQ(r.files[0].objects_added, 0);
+  EXPECT_TRUE(view_.mask.IsEmpty());
+  EXPECT_NE(std::find(host_.messages.begin(), host_.messages.end(),
+                      ": Маска не задана. Нет данных для создания альбома."),
+            host_.messages.end());
+  const MaskFileResult stored = ReadMaskFile(MaskFilePath(c), 600, 600);
+  ASSERT_TRUE(stored.ok);
+  EXPECT_TRUE(stored.mask.IsEmpty());
+  EXPECT_EQ(stored.mask.X1(), 2147483647);
+  EXPECT_EQ(stored.mask.X2(), 0);
+}
+
 TEST_F(SampleRunTest, WithoutSideFilesNothingIsReadOrWritten) {
   SampleRunOptions o;
   o.use_side_files = false;
