@@ -44,7 +44,7 @@ QStringList WidgetDialogs::OpenImageFiles() {
   dialog.setNameFilter(texts::kOpenFilter);
   OpenIn(dialog, last_folder_);
   if (dialog.exec() != QDialog::Accepted) return {};
-  const QStringList files = dialog.selectedFiles();
+  QStringList files = dialog.selectedFiles();
   if (!files.isEmpty()) last_folder_ = dialog.directory().absolutePath();
   return files;
 }
