@@ -3,7 +3,6 @@
 #include <QSaveFile>
 #include <QString>
 #include <algorithm>
-#include <charconv>
 
 #include "core/host.h"
 #include "io/image_file_error.h"
@@ -11,14 +10,21 @@
 namespace vemo {
 namespace {
 
+// Decimal digits of a byte, without leading zeros; at most three.
+char* PutByte(char* p, std::uint8_t value) {
+  if (value >= 100) *p++ = static_cast<char>('0' + value / 100);
+  if (value >= 10) *p++ = static_cast<char>('0' + value / 10 % 10);
+  *p++ = static_cast<char>('0' + value % 10);
+  return p;
+}
+
 void AppendPixel(std::string& out, const std::uint8_t* bgr, char separator) {
-  char buffer[16];
-  char* p = buffer;
-  p = std::to_chars(p, buffer + sizeof buffer, bgr[2]).ptr;
+  char buffer[16];  // "255 255 255\r\n" is 13
+  char* p = PutByte(buffer, bgr[2]);
   *p++ = separator;
-  p = std::to_chars(p, buffer + sizeof buffer, bgr[1]).ptr;
+  p = PutByte(p, bgr[1]);
   *p++ = separator;
-  p = std::to_chars(p, buffer + sizeof buffer, bgr[0]).ptr;
+  p = PutByte(p, bgr[0]);
   *p++ = '\r';
   *p++ = '\n';
   out.append(buffer, p);

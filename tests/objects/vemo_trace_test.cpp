@@ -19,7 +19,7 @@ TTraces ListOf(int n) {
 
 TEST(TraceList, AppendGivesZeroRecord) {
   TTraces list = ListOf(1);
-  list[0].Features[3].Name = "x";
+  list[0].Features[3].Name = std::string("x");
   const TTraceInfo& fresh = AppendTrace(list);
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(fresh.ContourCount, 0);
