@@ -149,7 +149,7 @@ ImageHeaderInfo ReadPng(const Bytes& b) {
   const int depth = *b.U8(24);
   const int color_type = *b.U8(25);
   if (*b.U8(26) != 0 || *b.U8(27) != 0 || *b.U8(28) > 1) return Fail(kPng, HeaderError::kDamaged);
-  // Allowed bit depths per colour type (PNG specification, table 11.1).
+  // A PNG file allows only these bit depths for each colour type.
   int samples = 0;
   bool depth_ok = false;
   switch (color_type) {
