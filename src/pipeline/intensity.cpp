@@ -1,6 +1,7 @@
 #include "pipeline/intensity.h"
 
 #include <algorithm>
+#include <bit>
 #include <numeric>
 
 #include "core/host.h"
@@ -12,16 +13,33 @@ bool IsIdentity(int low, int high, int brightness) {
   return high == 0 || low == 255 || low >= high || brightness == 0 || high - low < 2;
 }
 
+void MapPixel(std::uint8_t* p, const std::array<std::uint8_t, 256>& table) {
+  p[0] = table[p[0]];
+  p[1] = table[p[1]];
+  p[2] = table[p[2]];
+}
+
 void Apply(Image24& image, const std::array<std::uint8_t, 256>& table,
            const SelectionMask* selection) {
   const int height = image.Height();
+  // Only the part of the image the mask covers can be selected.
+  const int covered_width = selection ? std::min(image.Width(), selection->Width()) : 0;
   for (int y = 0; y < height; ++y) {
-    std::uint8_t* p = image.Row(y).data();
-    for (int x = 0; x < image.Width(); ++x, p += 3) {
-      if (selection && !selection->GetOr0(x, y)) continue;
-      p[0] = table[p[0]];
-      p[1] = table[p[1]];
-      p[2] = table[p[2]];
+    std::uint8_t* row = image.Row(y).data();
+    if (!selection) {
+      for (int x = 0; x < image.Width(); ++x) MapPixel(row + 3 * x, table);
+    } else if (y < selection->Height()) {
+      // Walks the set bits of the mask words instead of testing every pixel.
+      const auto words = selection->Row(y);
+      for (int w = 0; w * 64 < covered_width; ++w) {
+        std::uint64_t bits = words[static_cast<std::size_t>(w)];
+        while (bits != 0) {
+          const int x = w * 64 + std::countr_zero(bits);
+          bits &= bits - 1;
+          if (x >= covered_width) break;
+          MapPixel(row + 3 * x, table);
+        }
+      }
     }
     // Extended precision: row 29 of 100 is 29 percent, where a double
     // quotient times 100 would truncate to 28.

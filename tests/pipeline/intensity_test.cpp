@@ -96,5 +96,31 @@ TEST(Intensity, SelectionRestrictsTheChange) {
   EXPECT_EQ(image.At(0, 0), (Bgr{33, 33, 33}));
 }
 
+// A mask of another size than the image selects only where the two overlap.
+TEST(Intensity, SelectionOfAnotherSizeStaysInsideTheImage) {
+  const Bgr kept{90, 90, 90}, changed{33, 33, 33};
+  {
+    Image24 image(70, 3, kept);
+    SelectionMask wider(130, 2);
+    wider.Set(69, 1);
+    wider.Set(70, 1);
+    wider.Set(129, 0);
+    Intensity(image, 0, 100, -255, wider);
+    EXPECT_EQ(image.At(69, 1), changed);
+    EXPECT_EQ(image.At(68, 1), kept);
+    EXPECT_EQ(image.At(69, 0), kept);
+    EXPECT_EQ(image.At(69, 2), kept);
+  }
+  {
+    Image24 image(70, 3, kept);
+    SelectionMask narrower(40, 1);
+    narrower.Set(39, 0);
+    Intensity(image, 0, 100, -255, narrower);
+    EXPECT_EQ(image.At(39, 0), changed);
+    EXPECT_EQ(image.At(40, 0), kept);
+    EXPECT_EQ(image.At(39, 1), kept);
+  }
+}
+
 }  // namespace
 }  // namespace vemo
