@@ -1,7 +1,6 @@
 #include "app/dialogs/jpeg_form.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -9,6 +8,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "app/dialogs/ok_cancel_box.h"
 #include "app/texts.h"
 
 namespace vemo {
@@ -76,16 +76,9 @@ TJpegForm::TJpegForm(QWidget* parent)
   grid->addWidget(smoothing_track_, 5, 0);
   grid->addWidget(smoothing_spin_, 5, 1);
 
-  auto* buttons = new QDialogButtonBox;
-  buttons->addButton(ok_, QDialogButtonBox::AcceptRole);
-  buttons->addButton(cancel_, QDialogButtonBox::RejectRole);
-  ok_->setDefault(true);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
-  layout->addWidget(buttons);
+  layout->addWidget(MakeOkCancelBox(this, ok_, cancel_));
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

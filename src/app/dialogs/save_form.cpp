@@ -2,13 +2,13 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusTipEvent>
 #include <QVBoxLayout>
 
+#include "app/dialogs/ok_cancel_box.h"
 #include "app/texts.h"
 
 namespace vemo {
@@ -29,17 +29,10 @@ TSaveForm::TSaveForm(QWidget* parent)
   format_layout->addWidget(full_colour_);
   format_layout->addWidget(palette8_);
 
-  auto* buttons = new QDialogButtonBox;
-  buttons->addButton(ok_, QDialogButtonBox::AcceptRole);
-  buttons->addButton(cancel_, QDialogButtonBox::RejectRole);
-  ok_->setDefault(true);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(format_);
   layout->addWidget(compress_);
-  layout->addWidget(buttons);
+  layout->addWidget(MakeOkCancelBox(this, ok_, cancel_));
   layout->setSizeConstraint(QLayout::SetFixedSize);
   resetToDefaults();
 }
