@@ -212,6 +212,22 @@ class EmfRecords {
   }
 };
 
+// The fills in order, skipping empty ones, with a new brush only where the
+// colour changes; `rectangle` writes the format's own rectangle record.
+template <typename Records, typename Rectangle>
+void WriteFills(Records& r, const std::vector<MetaFill>& fills, Rectangle rectangle) {
+  int brush = -1;
+  ColorRef brush_colour = 0;
+  for (const MetaFill& f : fills) {
+    if (f.right <= f.left || f.bottom <= f.top) continue;
+    if (brush < 0 || brush_colour != f.colour) {
+      brush = r.SwitchBrush(brush, f.colour);
+      brush_colour = f.colour;
+    }
+    rectangle(f);
+  }
+}
+
 int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 int CeilDiv(int a, int b) { return -FloorDiv(-a, b); }
 
@@ -232,21 +248,14 @@ std::vector<std::uint8_t> WriteWmf(const MetaPicture& picture) {
     b.I16(width);
   });
   int pen = r.SwitchPen(-1, kPsNull, 0, 0);
-  int brush = -1;
-  ColorRef brush_colour = 0;
-  for (const MetaFill& f : picture.fills) {
-    if (f.right <= f.left || f.bottom <= f.top) continue;
-    if (brush < 0 || brush_colour != f.colour) {
-      brush = r.SwitchBrush(brush, f.colour);
-      brush_colour = f.colour;
-    }
+  WriteFills(r, picture.fills, [&](const MetaFill& f) {
     r.Record(kMetaRectangle, 4, [&](Bytes& b) {
       b.I16(f.bottom + kNullPenShortfall);
       b.I16(f.right + kNullPenShortfall);
       b.I16(f.top);
       b.I16(f.left);
     });
-  }
+  });
   for (const MetaPolyline& line : picture.polylines) {
     if (line.points.size() < 2) continue;
     pen = r.SwitchPen(pen, kPsSolid, line.width, line.colour);
@@ -307,21 +316,14 @@ std::vector<std::uint8_t> WriteEmf(const MetaPicture& picture) {
   r.Pair(kEmrSetViewportOrgEx, 0, 0);
   r.Pair(kEmrSetViewportExtEx, width_px, height_px);
   r.Handle(kEmrSelectObject, kStockNullPen);
-  int brush = -1;
-  ColorRef brush_colour = 0;
-  for (const MetaFill& f : picture.fills) {
-    if (f.right <= f.left || f.bottom <= f.top) continue;
-    if (brush < 0 || brush_colour != f.colour) {
-      brush = r.SwitchBrush(brush, f.colour);
-      brush_colour = f.colour;
-    }
+  WriteFills(r, picture.fills, [&](const MetaFill& f) {
     r.Record(kEmrRectangle, 24, [&](Bytes& b) {
       b.I32(f.left);
       b.I32(f.top);
       b.I32(f.right + kNullPenShortfall);
       b.I32(f.bottom + kNullPenShortfall);
     });
-  }
+  });
   int pen = -1;
   for (const MetaPolyline& line : picture.polylines) {
     if (line.points.size() < 2) continue;
