@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstdint>
 #include <span>
@@ -63,6 +65,28 @@ class SelectionMask {
   void Clear(int x, int y) {
     assert(x >= 0 && x < width_ && y >= 0 && y < height_);
     words_[Index(y) + (x >> 6)] &= ~(std::uint64_t{1} << (x & 63));
+  }
+
+  /// Calls fn(x) for every set pixel x of row y with from <= x <= to, left to
+  /// right; the range is clipped to the row. Walks the set bits word by word,
+  /// so sparse rows cost little.
+  template <typename Fn>
+  void ForEachSetInRow(int y, int from, int to, Fn&& fn) const {
+    assert(y >= 0 && y < height_);
+    from = std::max(from, 0);
+    to = std::min(to, width_ - 1);
+    if (from > to) return;
+    const std::uint64_t* row = words_.data() + Index(y);
+    const int first_word = from >> 6, last_word = to >> 6;
+    for (int w = first_word; w <= last_word; ++w) {
+      std::uint64_t bits = row[w];
+      if (w == first_word) bits &= ~std::uint64_t{0} << (from & 63);
+      if (w == last_word && (to & 63) != 63) bits &= (std::uint64_t{1} << ((to & 63) + 1)) - 1;
+      while (bits != 0) {
+        fn(w * 64 + std::countr_zero(bits));
+        bits &= bits - 1;
+      }
+    }
   }
 
   /// Clears every pixel and puts the box in its empty state.

@@ -1,7 +1,6 @@
 #include "objects/contour_trace.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -32,16 +31,8 @@ WorkGrid WorkGrid::FromMask(const SelectionMask& mask, int width_px, int height_
   const int last_x = std::min(grid.width_ - 2, mask.Width() - 1);
   const int last_y = std::min(grid.height_ - 2, mask.Height() - 1);
   for (int y = 1; y <= last_y; ++y) {
-    const std::span<const std::uint64_t> words = mask.Row(y);
     std::uint8_t* row = grid.cells_.data() + grid.Index(0, y);
-    for (int w = 0; w * 64 <= last_x; ++w) {
-      std::uint64_t bits = words[w];
-      while (bits != 0) {
-        const int x = w * 64 + std::countr_zero(bits);
-        bits &= bits - 1;
-        if (x >= 1 && x <= last_x) row[x] = kCellSelected;
-      }
-    }
+    mask.ForEachSetInRow(y, 1, last_x, [&](int x) { row[x] = kCellSelected; });
   }
   return grid;
 }

@@ -1,7 +1,6 @@
 #include "pipeline/background.h"
 
 #include <algorithm>
-#include <bit>
 #include <exception>
 #include <thread>
 #include <vector>
@@ -31,22 +30,13 @@ void ApplyTable(Image24& image, const SelectionMask& mask, const LevelTable& tab
   const int x2 = std::min({mask.X2(), image.Width() - 1, mask.Width() - 1});
   const int y2 = std::min({mask.Y2(), image.Height() - 1, mask.Height() - 1});
   for (int y = y1; y <= y2; ++y) {
-    const auto words = mask.Row(y);
     std::uint8_t* row = image.Row(y).data();
-    for (int w = x1 >> 6; w <= (x2 >> 6); ++w) {
-      std::uint64_t bits = words[w];
-      // Drop the bits left of x1 and right of x2 in the first and last word.
-      if (w == (x1 >> 6)) bits &= ~std::uint64_t{0} << (x1 & 63);
-      if (w == (x2 >> 6) && (x2 & 63) != 63) bits &= (std::uint64_t{1} << ((x2 & 63) + 1)) - 1;
-      while (bits != 0) {
-        const int x = w * 64 + std::countr_zero(bits);
-        bits &= bits - 1;
-        std::uint8_t* p = row + x * 3;
-        p[0] = table[p[0]];
-        p[1] = table[p[1]];
-        p[2] = table[p[2]];
-      }
-    }
+    mask.ForEachSetInRow(y, x1, x2, [&](int x) {
+      std::uint8_t* p = row + x * 3;
+      p[0] = table[p[0]];
+      p[1] = table[p[1]];
+      p[2] = table[p[2]];
+    });
   }
 }
 

@@ -66,8 +66,7 @@ TvmHistogram MaskHistogram(const Image24& image, const SelectionMask& mask, bool
   const int x2 = std::min(width - 1, mask.X2()), y2 = std::min(height - 1, mask.Y2());
   for (int y = y1; y <= y2; ++y) {
     const std::uint8_t* row = image.Row(y).data();
-    for (int x = x1; x <= x2; ++x)
-      if (mask.Get(x, y)) ++h[ChannelValue(row + 3 * x, channel)];
+    mask.ForEachSetInRow(y, x1, x2, [&](int x) { ++h[ChannelValue(row + 3 * x, channel)]; });
   }
   return h;
 }

@@ -1,7 +1,6 @@
 #include "pipeline/intensity.h"
 
 #include <algorithm>
-#include <bit>
 #include <numeric>
 
 #include "core/host.h"
@@ -29,17 +28,8 @@ void Apply(Image24& image, const std::array<std::uint8_t, 256>& table,
     if (!selection) {
       for (int x = 0; x < image.Width(); ++x) MapPixel(row + 3 * x, table);
     } else if (y < selection->Height()) {
-      // Walks the set bits of the mask words instead of testing every pixel.
-      const auto words = selection->Row(y);
-      for (int w = 0; w * 64 < covered_width; ++w) {
-        std::uint64_t bits = words[static_cast<std::size_t>(w)];
-        while (bits != 0) {
-          const int x = w * 64 + std::countr_zero(bits);
-          bits &= bits - 1;
-          if (x >= covered_width) break;
-          MapPixel(row + 3 * x, table);
-        }
-      }
+      selection->ForEachSetInRow(y, 0, covered_width - 1,
+                                 [&](int x) { MapPixel(row + 3 * x, table); });
     }
     // Extended precision: row 29 of 100 is 29 percent, where a double
     // quotient times 100 would truncate to 28.

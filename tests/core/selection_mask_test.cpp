@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace vemo {
 namespace {
 
@@ -46,6 +48,31 @@ TEST(SelectionMask, GrowBoundsToSetPixelsAfterWordWrites) {
   EXPECT_EQ(m.X2(), 84);
   EXPECT_EQ(m.Y2(), 3);
   EXPECT_EQ(m.CountSet(), 2);
+}
+
+TEST(SelectionMask, ForEachSetInRowVisitsTheRangeInOrder) {
+  SelectionMask m(200, 1);
+  for (int x : {0, 5, 63, 64, 127, 128, 199}) m.Set(x, 0);
+  struct Case {
+    int from, to;
+    std::vector<int> expected;
+  };
+  const Case cases[] = {
+      {0, 199, {0, 5, 63, 64, 127, 128, 199}},
+      {-10, 500, {0, 5, 63, 64, 127, 128, 199}},  // clipped to the row
+      {5, 5, {5}},
+      {6, 62, {}},                 // inside one word, nothing set
+      {63, 64, {63, 64}},          // across a word boundary
+      {1, 127, {5, 63, 64, 127}},  // last word ends on bit 63
+      {64, 128, {64, 127, 128}},
+      {128, 10, {}},  // empty range
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.from << ".." << c.to);
+    std::vector<int> seen;
+    m.ForEachSetInRow(0, c.from, c.to, [&](int x) { seen.push_back(x); });
+    EXPECT_EQ(seen, c.expected);
+  }
 }
 
 }  // namespace
