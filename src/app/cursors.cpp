@@ -51,6 +51,16 @@ void StrokeTwice(QPainter& p, const QPainterPath& path, const QBrush& fill = Qt:
   p.drawPath(path);
 }
 
+// A thick straight stroke (a handle, a stick): a wide white rim under a
+// black core of `core_width`.
+void StrokeBar(QPainter& p, const QPainterPath& path, qreal core_width) {
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(Qt::white, 6, Qt::SolidLine, Qt::RoundCap));
+  p.drawPath(path);
+  p.setPen(QPen(Qt::black, core_width, Qt::SolidLine, Qt::RoundCap));
+  p.drawPath(path);
+}
+
 QCursor Hand(bool closed) {
   QPixmap pm = Blank();
   QPainter p(&pm);
@@ -79,10 +89,7 @@ QCursor Magnifier(int sign) {
   QPainterPath handle;
   handle.moveTo(18, 18);
   handle.lineTo(28, 28);
-  p.setPen(QPen(Qt::white, 6, Qt::SolidLine, Qt::RoundCap));
-  p.drawPath(handle);
-  p.setPen(QPen(Qt::black, 3.5, Qt::SolidLine, Qt::RoundCap));
-  p.drawPath(handle);
+  StrokeBar(p, handle, 3.5);
   p.setPen(QPen(Qt::black, 2));
   if (sign != 0) p.drawLine(QPointF(8, 12), QPointF(16, 12));
   if (sign > 0) p.drawLine(QPointF(12, 8), QPointF(12, 16));
@@ -142,11 +149,7 @@ QCursor Wand(bool plus) {
   QPainterPath stick;
   stick.moveTo(6, 6);
   stick.lineTo(28, 28);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(Qt::white, 6, Qt::SolidLine, Qt::RoundCap));
-  p.drawPath(stick);
-  p.setPen(QPen(Qt::black, 3, Qt::SolidLine, Qt::RoundCap));
-  p.drawPath(stick);
+  StrokeBar(p, stick, 3);
   QPainterPath sparks;
   sparks.moveTo(1, 6);
   sparks.lineTo(4, 6);
