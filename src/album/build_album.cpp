@@ -125,11 +125,8 @@ class PictureMaker {
     }
     if (!out.interior_error) {
       try {
-        SelectionMask box = out.interior;
-        AddObjectContour(box, object);
         out.picture =
-            TurnUpright(CutOutObject(view_.image, box, object, background_), object, background_);
-        ApplyLevelTable(out.picture, brighten_);
+            ObjectPictureFromInterior(view_.image, out.interior, object, background_, brighten_);
       } catch (...) {
         out.picture_error = std::current_exception();
       }

@@ -78,13 +78,20 @@ Image24 TurnUpright(const Image24& cut_out, const TTraceInfo& object, Bgr backgr
   return picture;
 }
 
+Image24 ObjectPictureFromInterior(const Image24& image, SelectionMask interior,
+                                  const TTraceInfo& object, Bgr background,
+                                  const LevelTable& brighten) {
+  AddObjectContour(interior, object);
+  Image24 picture =
+      TurnUpright(CutOutObject(image, interior, object, background), object, background);
+  ApplyLevelTable(picture, brighten);
+  return picture;
+}
+
 Image24 MakeObjectPicture(const Image24& image, const SelectionMask& sample_mask,
                           const TTraceInfo& object, Bgr background) {
-  SelectionMask box = SelectObjectInterior(object, sample_mask);
-  AddObjectContour(box, object);
-  Image24 picture = TurnUpright(CutOutObject(image, box, object, background), object, background);
-  CorrectGamma(picture, kThumbGamma);
-  return picture;
+  return ObjectPictureFromInterior(image, SelectObjectInterior(object, sample_mask), object,
+                                   background, GammaTable(kThumbGamma));
 }
 
 }  // namespace vemo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "album/picture_transform.h"
 #include "core/image24.h"
 #include "core/selection_mask.h"
 #include "objects/vemo_trace.h"
@@ -46,5 +47,12 @@ Image24 TurnUpright(const Image24& cut_out, const TTraceInfo& object, Bgr backgr
 /// with `kThumbGamma`.
 Image24 MakeObjectPicture(const Image24& image, const SelectionMask& sample_mask,
                           const TTraceInfo& object, Bgr background);
+
+/// The same picture from an interior already selected (`SelectObjectInterior`),
+/// for album building, which also counts colours over that interior;
+/// `brighten` is `GammaTable(kThumbGamma)`, built once for many objects.
+Image24 ObjectPictureFromInterior(const Image24& image, SelectionMask interior,
+                                  const TTraceInfo& object, Bgr background,
+                                  const LevelTable& brighten);
 
 }  // namespace vemo
