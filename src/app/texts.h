@@ -1,11 +1,14 @@
 #pragma once
 
+#include "core/host.h"
+
 // The desktop program's own user texts, in one place and exactly as the user
 // reads them. Texts that processing code shows through Host live beside that code.
 
 namespace vemo::texts {
 
-inline constexpr char kAppTitle[] = "ВЕМО: Фракционирование гречихи";
+// The program's name, which Host also gives a message that has no caption.
+inline constexpr const char* kAppTitle = kDefaultCaption;
 inline constexpr char kVersion[] = "Версия: 1.0";
 inline constexpr char kSplashLine1[] =
     "Измерительный модуль для анализатора зернопродуктов \"ВЕМО\"";
