@@ -45,9 +45,9 @@ void CountObjectColours(const Image24& image, const SelectionMask& interior,
   row.reserve(static_cast<std::size_t>(interior.Width()));
   for (int y = 0; y < interior.Height(); ++y) {
     row.clear();
-    for (int x = 0; x < interior.Width(); ++x) {
-      if (interior.Get(x, y)) row.push_back(image.At(x + bounds.Left, y + bounds.Top));
-    }
+    interior.ForEachSetInRow(y, 0, interior.Width() - 1, [&](int x) {
+      row.push_back(image.At(x + bounds.Left, y + bounds.Top));
+    });
     indices.resize(row.size());
     quantizer.IndexColours(row, indices);
     for (const std::uint8_t index : indices) {
