@@ -14,7 +14,7 @@
 #include "album/album_filter.h"
 #include "album/sample_run.h"
 #include "cli/batch_output.h"
-#include "cli/contact_sheet.h"
+#include "report/contact_sheet.h"
 #include "core/host.h"
 #include "core/system_error_text.h"
 #include "export/fraction_results.h"

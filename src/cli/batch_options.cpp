@@ -16,6 +16,8 @@ constexpr ValueOption kValueOptions[] = {
     {"--objects", &BatchOptions::objects_csv_path},
     {"--json", &BatchOptions::json_path},
     {"--contact-sheet", &BatchOptions::contact_sheet_path},
+    {"--sample", &BatchOptions::sample_name},
+    {"--operator", &BatchOptions::operator_name},
 };
 
 }  // namespace
@@ -33,6 +35,9 @@ std::string BatchUsage() {
          "  --objects ФАЙЛ.csv     таблица объектов альбома (UTF-8)\n"
          "  --json ФАЙЛ            описание прогона для программ\n"
          "  --contact-sheet ФАЙЛ.png  альбом одной картинкой с подписями\n"
+         "  --sample ИМЯ           название образца для протокола (по умолчанию имя\n"
+         "                         первого снимка без расширения)\n"
+         "  --operator ИМЯ         кто выполнил анализ (для протокола)\n"
          "  --filter               перед записью выполнить \"Фильтр\" альбома\n"
          "  --no-side-files        не читать и не писать файлы .color и .mask\n"
          "  --help                 эта справка\n"
@@ -83,6 +88,14 @@ ParsedArguments ParseBatchArguments(const std::vector<std::string>& args) {
   }
   if (options.images.empty()) return UsageError{"Не заданы файлы изображений."};
   return options;
+}
+
+AnalysisInfo AnalysisInfoOf(const BatchOptions& options) {
+  AnalysisInfo info;
+  info.sample =
+      options.sample_name.empty() ? DefaultSampleName(options.images) : options.sample_name;
+  info.operator_name = options.operator_name;
+  return info;
 }
 
 std::string OutputPath(const BatchOptions& options, const std::string& name) {

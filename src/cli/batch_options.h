@@ -4,6 +4,8 @@
 #include <variant>
 #include <vector>
 
+#include "album/analysis_info.h"
+
 namespace vemo {
 
 /// What one `vemo-batch` command line asks for.
@@ -16,6 +18,10 @@ struct BatchOptions {
   std::string objects_csv_path;    ///< empty: no object table
   std::string json_path;           ///< empty: no run description
   std::string contact_sheet_path;  ///< empty: no picture of the album
+  /// The sample's name for the protocol and the journal; empty: the first
+  /// image's base name (see `AnalysisInfoOf`).
+  std::string sample_name;
+  std::string operator_name;  ///< empty: no operator named
   bool run_filter = false;
   bool use_side_files = true;
 };
@@ -36,6 +42,9 @@ ParsedArguments ParseBatchArguments(const std::vector<std::string>& args);
 
 /// The `--help` text (UTF-8, ends with a newline).
 std::string BatchUsage();
+
+/// The sample and operator of the run, the sample name defaulted.
+AnalysisInfo AnalysisInfoOf(const BatchOptions& options);
 
 /// `name` resolved against `options.out_dir` when it is relative.
 std::string OutputPath(const BatchOptions& options, const std::string& name);

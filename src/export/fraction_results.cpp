@@ -40,26 +40,44 @@ float ThicknessMillimetres(float thickness_px) {
 
 std::string FractionLabel(int fraction) { return "Фракция " + std::to_string(fraction); }
 
-FractionShares ComputeFractionShares(std::span<const FractionObject> objects) {
-  FractionShares shares;
+double FractionLowerBoundMm(int fraction) { return kLowerBoundMm.at(fraction); }
+
+FractionTable ComputeFractionTable(std::span<const FractionObject> objects) {
+  FractionTable table;
   // Two passes as the sheet is written: by area, then by count. Every sum is
-  // a float rounded after each addition.
+  // a float rounded after each addition; slot kFractionCount holds the
+  // objects of no fraction, which only the table shows.
   for (int pass = 0; pass < 2; ++pass) {
-    std::array<float, kFractionCount> sum{};
+    std::array<float, kFractionCount + 1> sum{};
     float total = 0;
     for (const FractionObject& o : objects) {
       const float add = pass == 0 ? o.area_px : 1.0f;
       total = total + add;
       const int f = FractionOfThickness(ThicknessMillimetres(o.thickness_px));
-      if (f >= 0) sum[f] = sum[f] + add;
+      const int slot = f >= 0 ? f : kFractionCount;
+      sum[slot] = sum[slot] + add;
+      if (pass == 1) {
+        if (f >= 0) {
+          ++table.counts[f];
+        } else {
+          ++table.thinner_count;
+        }
+      }
     }
-    auto& out = pass == 0 ? shares.by_area : shares.by_count;
-    for (int f = 0; f < kFractionCount; ++f) {
-      out[f] =
-          static_cast<double>(static_cast<long double>(sum[f]) / static_cast<long double>(total));
-    }
+    const auto share = [&](int slot) {
+      return static_cast<double>(static_cast<long double>(sum[slot]) /
+                                 static_cast<long double>(total));
+    };
+    auto& out = pass == 0 ? table.shares.by_area : table.shares.by_count;
+    for (int f = 0; f < kFractionCount; ++f) out[f] = share(f);
+    (pass == 0 ? table.thinner_by_area : table.thinner_by_count) = share(kFractionCount);
   }
-  return shares;
+  table.total_count = static_cast<int>(objects.size());
+  return table;
+}
+
+FractionShares ComputeFractionShares(std::span<const FractionObject> objects) {
+  return ComputeFractionTable(objects).shares;
 }
 
 void WriteFractionSheet(ByteStream& out, const FractionShares& shares) {

@@ -50,13 +50,34 @@ struct FractionShares {
   std::array<double, kFractionCount> by_count{};
 };
 
+/// Everything the results show of one album. `shares` are the sheet's values
+/// to the bit; the rest comes from the same passes: objects per fraction, and
+/// the objects thinner than 3.3 mm that belong to no fraction but count in
+/// the totals.
+struct FractionTable {
+  FractionShares shares;
+  std::array<int, kFractionCount> counts{};
+  int thinner_count = 0;
+  double thinner_by_area = 0;
+  double thinner_by_count = 0;
+  int total_count = 0;
+};
+
+/// Lower bound of `fraction` in millimetres (5.0 for fraction 0 ... 3.3 for
+/// fraction 6); the upper bound is the lower bound of `fraction` - 1, none
+/// for fraction 0.
+double FractionLowerBoundMm(int fraction);
+
+/// The table of an album (an empty list gives NaN shares and zero counts).
+FractionTable ComputeFractionTable(std::span<const FractionObject> objects);
+
 /// Sums in single precision, each addition rounded to float; each share is
 /// the quotient of two floats in extended precision, stored as double. An
 /// empty list gives 0 / 0 = NaN everywhere; `SaveFractionResults` refuses it.
 FractionShares ComputeFractionShares(std::span<const FractionObject> objects);
 
-/// The fraction sheet: beginning record, seven (label, area share) rows,
-/// seven count shares, end record: 415 bytes.
+/// The fraction sheet: beginning and code-page records, seven (label, area
+/// share) rows, seven count shares, end record: 421 bytes.
 void WriteFractionSheet(ByteStream& out, const FractionShares& shares);
 
 /// Computes the shares and writes the sheet to `path` (replacing a file

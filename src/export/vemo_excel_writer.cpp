@@ -8,6 +8,7 @@ namespace vemo {
 namespace {
 
 constexpr std::uint16_t kBof = 0x0809;
+constexpr std::uint16_t kCodePage = 0x0042;
 constexpr std::uint16_t kNumber = 0x0203;
 constexpr std::uint16_t kLabel = 0x0204;
 constexpr std::uint16_t kEof = 0x000A;
@@ -33,6 +34,13 @@ void WriteSheetBegin(ByteStream& out, std::uint16_t build) {
   Put16(&r[8], build);
   Put16(&r[10], 0);
   out.WriteAll(r.data(), r.size());
+  // Without it every reader guesses the labels' encoding, and a Linux
+  // desktop guesses wrong ("Ôðàêöèÿ 0" instead of "Фракция 0").
+  std::array<std::uint8_t, 6> cp{};
+  Put16(&cp[0], kCodePage);
+  Put16(&cp[2], 2);
+  Put16(&cp[4], kSheetCodePage);
+  out.WriteAll(cp.data(), cp.size());
 }
 
 void WriteNumberCell(ByteStream& out, std::uint16_t column, std::uint16_t row, double value) {

@@ -206,7 +206,7 @@ void SampleCommandTest::resultsAreTheBatchToolsBytes() {
   h.window->commands().dxBarLargeButton3->trigger();
   QVERIFY(h.messages.empty());
   SaveFractionResults(batch.toStdString(), FractionObjectsOf(h.window->album().Thumbs, Traces));
-  QCOMPARE(ReadAll(ours).size(), 415);
+  QCOMPARE(ReadAll(ours).size(), 421);
   QCOMPARE(ReadAll(ours), ReadAll(batch));
   QCOMPARE(h.dialogs->opened_documents, QStringList{ours});
 

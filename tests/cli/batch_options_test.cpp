@@ -23,6 +23,29 @@ TEST(ParseBatchArguments, OptionsAndImages) {
   EXPECT_EQ(OutputPath(o, "/tmp/x.xls"), "/tmp/x.xls");
 }
 
+TEST(ParseBatchArguments, SampleAndOperator) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* sample;
+    const char* operator_name;
+  };
+  const Case cases[] = {
+      {{"scans/lot 7.tif", "b.tif"}, "lot 7", ""},
+      {{"a.png", "--sample", "Партия 12", "--operator=Иванова А. А."}, "Партия 12",
+       "Иванова А. А."},
+      {{"/data/.tif"}, ".tif", ""},
+      {{"dir.d/scan"}, "scan", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sample);
+    const auto parsed = ParseBatchArguments(c.args);
+    ASSERT_TRUE(std::holds_alternative<BatchOptions>(parsed));
+    const AnalysisInfo info = AnalysisInfoOf(std::get<BatchOptions>(parsed));
+    EXPECT_EQ(info.sample, c.sample);
+    EXPECT_EQ(info.operator_name, c.operator_name);
+  }
+}
+
 TEST(ParseBatchArguments, Defaults) {
   const auto parsed = ParseBatchArguments({"a.png"});
   ASSERT_TRUE(std::holds_alternative<BatchOptions>(parsed));
@@ -43,6 +66,7 @@ TEST(ParseBatchArguments, WrongUsage) {
       {{"--filter"}, "Не заданы файлы изображений."},
       {{"a.png", "--xls"}, "Не задано значение параметра --xls."},
       {{"a.png", "--json="}, "Пустое значение параметра --json."},
+      {{"a.png", "--sample="}, "Пустое значение параметра --sample."},
       {{"a.png", "--colour"}, "Неизвестный параметр \"--colour\"."},
       {{"-x", "a.png"}, "Неизвестный параметр \"-x\"."},
   };

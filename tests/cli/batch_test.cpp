@@ -102,10 +102,12 @@ TEST_F(BatchTest, WritesTheSheetAndTheObjectTableThatAgree) {
   EXPECT_NE(out_.find("Фракция 6"), std::string::npos);
 
   const std::string xls = ReadFile(fs::path(out_dir) / "fractions.xls");
-  ASSERT_EQ(xls.size(), 415u);
-  EXPECT_EQ(xls.substr(0, 12), std::string("\x09\x08\x08\x00\x00\x00\x10\x00\x0A\x00\x00\x00", 12));
-  EXPECT_EQ(xls.substr(411), std::string("\x0A\x00\x00\x00", 4));
-  EXPECT_EQ(xls.substr(12, 21),
+  ASSERT_EQ(xls.size(), 421u);
+  EXPECT_EQ(xls.substr(0, 18), std::string("\x09\x08\x08\x00\x00\x00\x10\x00\x0A\x00\x00\x00"
+                                           "\x42\x00\x02\x00\xE3\x04",
+                                           18));
+  EXPECT_EQ(xls.substr(417), std::string("\x0A\x00\x00\x00", 4));
+  EXPECT_EQ(xls.substr(18, 21),
             std::string("\x04\x02\x11\x00\x00\x00\x00\x00\x00\x00\x09\x00", 12) +
                 "\xD4\xF0\xE0\xEA\xF6\xE8\xFF\x20\x30");
 
@@ -148,10 +150,10 @@ TEST_F(BatchTest, WritesTheSheetAndTheObjectTableThatAgree) {
       << out_;
   for (int k = 0; k < 7; ++k) {
     SCOPED_TRACE(k);
-    const std::size_t row_start = 12 + k * 39;
+    const std::size_t row_start = 18 + k * 39;
     EXPECT_EQ(NumberCell(xls, row_start + 21),
               static_cast<double>(static_cast<long double>(area_sum[k]) / area_total));
-    EXPECT_EQ(NumberCell(xls, 12 + 7 * 39 + k * 18),
+    EXPECT_EQ(NumberCell(xls, 18 + 7 * 39 + k * 18),
               static_cast<double>(static_cast<long double>(count_sum[k]) / count_total));
   }
   EXPECT_TRUE(fs::exists(fs::path(out_dir) / "run.json"));

@@ -7,6 +7,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -27,7 +28,7 @@ std::string ReadFile(const fs::path& p) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// The 415-byte sheet built record by record from the file's record layouts.
+// The 421-byte sheet built record by record from the file's record layouts.
 std::string ExpectedSheet(const FractionShares& s) {
   auto u16 = [](std::string& b, unsigned v) {
     b.push_back(static_cast<char>(v & 0xFF));
@@ -38,7 +39,8 @@ std::string ExpectedSheet(const FractionShares& s) {
     const auto bits = std::bit_cast<std::uint64_t>(v);
     for (int i = 0; i < 8; ++i) b.push_back(static_cast<char>(bits >> (8 * i)));
   };
-  std::string b = std::string("\x09\x08\x08\x00\x00\x00\x10\x00\x0A\x00\x00\x00", 12);
+  std::string b = std::string("\x09\x08\x08\x00\x00\x00\x10\x00\x0A\x00\x00\x00", 12) +
+                  std::string("\x42\x00\x02\x00\xE3\x04", 6);
   for (unsigned i = 0; i < 7; ++i) {
     u16(b, 0x0204), u16(b, 17), u16(b, i), u16(b, 0), u16(b, 0), u16(b, 9);
     b += "\xD4\xF0\xE0\xEA\xF6\xE8\xFF\x20";
@@ -110,8 +112,28 @@ TEST(FractionResults, FourOf41AndOneOf30) {
   }
   MemoryByteStream out;
   WriteFractionSheet(out, s);
-  EXPECT_EQ(out.Bytes().size(), 415u);
+  EXPECT_EQ(out.Bytes().size(), 421u);
   EXPECT_EQ(out.Bytes(), ExpectedSheet(s));
+}
+
+TEST(FractionResults, TableCountsFractionsAndTheThinnerObjects) {
+  // Areas 10, 20, 30, 40: fraction 3 twice, fraction 0 once, one at 3.3 mm.
+  const std::vector<FractionObject> album = {{PixelsFor(4.1f), 10},
+                                             {PixelsFor(5.5f), 20},
+                                             {PixelsFor(4.1f), 30},
+                                             {PixelsFor(3.3f), 40}};
+  const FractionTable t = ComputeFractionTable(album);
+  // The shares are the sheet's to the bit.
+  const FractionShares s = ComputeFractionShares(album);
+  EXPECT_EQ(std::memcmp(&t.shares, &s, sizeof s), 0);
+  EXPECT_EQ(t.counts, (std::array<int, kFractionCount>{1, 0, 0, 2, 0, 0, 0}));
+  EXPECT_EQ(t.thinner_count, 1);
+  EXPECT_EQ(t.total_count, 4);
+  EXPECT_EQ(t.shares.by_area[3], 0.4);
+  EXPECT_EQ(t.thinner_by_area, 0.4);
+  EXPECT_EQ(t.thinner_by_count, 0.25);
+  EXPECT_EQ(FractionLowerBoundMm(0), 5.0);
+  EXPECT_EQ(FractionLowerBoundMm(6), 3.3);
 }
 
 TEST(FractionResults, AreaSumsAreSinglePrecision) {
@@ -205,7 +227,7 @@ TEST_F(FractionFiles, ReadOnlyFileIsNotReplaced) {
 }
 
 TEST_F(FractionFiles, WriteFailingHalfWayLeavesNoFileAndKeepsTheOldOne) {
-  // A file size limit makes the write fail after 100 of the 415 bytes, as a
+  // A file size limit makes the write fail after 100 of the 421 bytes, as a
   // full disk would; SIGXFSZ is ignored so the write just returns EFBIG.
   const std::vector<FractionObject> album = {{PixelsFor(4.8f), 10}};
   const auto fresh = dir_ / "fresh.xls";

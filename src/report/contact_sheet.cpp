@@ -1,4 +1,4 @@
-#include "cli/contact_sheet.h"
+#include "report/contact_sheet.h"
 
 #include <QFont>
 #include <QFontMetrics>
