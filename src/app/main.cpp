@@ -1,9 +1,8 @@
 #include <QApplication>
 #include <QFileInfo>
-#include <QLibraryInfo>
 #include <QTimer>
-#include <QTranslator>
 
+#include "app/app_settings.h"
 #include "app/main_window.h"
 #include "app/splash.h"
 #include "app/texts.h"
@@ -13,11 +12,8 @@
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   // Qt's own texts (file dialogs, standard buttons, edit menus) in Russian
-  // like the rest of the program, where the translation is installed.
-  QTranslator qt_texts;
-  if (qt_texts.load("qtbase_ru", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    QApplication::installTranslator(&qt_texts);
-  }
+  // like the rest of the program.
+  vemo::InstallQtTranslation(app);
   vemo::TSplashScreen splash;
   splash.show();
   splash.repaint();

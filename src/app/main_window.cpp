@@ -144,7 +144,10 @@ void TImageForm::ConnectCommands() {
   connect(file_controller_, &FileController::imageClosed, this, &TImageForm::ImageClosed);
 
   // Viewing: zoom, fit, tools and floating bars are the viewing tools' own.
-  viewing_tools_ = new ViewingTools(*this);
+  viewing_tools_ = new ViewingTools(this, commands_, main_image_, sample_view_, *this);
+  connect(this, &TImageForm::busyEnded, viewing_tools_, &ViewingTools::CommandEnded);
+  // The bars' own list of toolbars and panels never opens on a right click.
+  setContextMenuPolicy(Qt::PreventContextMenu);
   for (QAction* toggle : {c.BtnQChart, c.BtnGlass, c.BtnNav, c.BtnPicker}) {
     connect(toggle, &QAction::toggled, this, &TImageForm::ScheduleCommandStates);
   }
@@ -356,17 +359,7 @@ void TImageForm::UpdateCommandStates() {
   }
   for (QWidget* widget : c.AllWidgets()) widget->setEnabled(idle);
 
-  // Floating bars: shown while their button is down on the image page.
-  const struct {
-    QWidget* bar;
-    QAction* button;
-  } bars[] = {{floating_bars_.GlassBar, c.BtnGlass},
-              {floating_bars_.PickerBar, c.BtnPicker},
-              {floating_bars_.NavBar, c.BtnNav},
-              {floating_bars_.HistBar, c.BtnQChart}};
-  for (const auto& entry : bars) {
-    if (entry.bar && entry.button) entry.bar->setVisible(entry.button->isChecked() && page0);
-  }
+  if (viewing_tools_) viewing_tools_->ShowBars(page0);
   if (idle) progress_bar_->setValue(0);
 }
 
@@ -387,9 +380,10 @@ void TImageForm::ImageClosed() {
   main_image_->clear();
   main_image_->setZoom(100);
   main_image_info_->setText(texts::kNoImage);
-  // Choosing the pointer through its command: a disabled command (inside a
-  // busy bracket) does nothing.
-  if (commands_.BtnPointer && commands_.BtnPointer->isEnabled()) commands_.BtnPointer->trigger();
+  // The pointer is the tool again, also when the image was closed inside a
+  // command whose failure leaves no image to use another tool on.
+  commands_.BtnPointer->setChecked(true);
+  viewing_tools_->RefreshPreHistogram();
   ScheduleCommandStates();
   LetEventsRun();
 }

@@ -32,15 +32,6 @@ class SampleController;
 class TSplashScreen;
 class ViewingTools;
 
-/// The floating bars of the image page; each is shown only while its button
-/// is down and the page "Изображение" is active. Null until built.
-struct FloatingBars {
-  QWidget* PickerBar = nullptr;  ///< "Цвет пикселя", follows the tool `BtnPicker`
-  QWidget* HistBar = nullptr;    ///< "Гистограмма", follows `BtnQChart`
-  QWidget* NavBar = nullptr;     ///< "Навигатор", follows `BtnNav`
-  QWidget* GlassBar = nullptr;   ///< "Увеличение", follows `BtnGlass`
-};
-
 /// The main window `TImageForm`: builds the bars, pages and status line,
 /// implements the busy bracket, status and messages (and through them the
 /// `Host` of processing), and forwards every command to its controller.
@@ -75,7 +66,6 @@ class TImageForm : public QMainWindow, public Shell {
 
   /// The parts other code builds on.
   const Commands& commands() const { return commands_; }
-  FloatingBars& floatingBars() { return floating_bars_; }
   SampleView& sampleView() { return sample_view_; }
   Album& album() { return album_; }
   FileController& fileController() const { return *file_controller_; }
@@ -118,7 +108,6 @@ class TImageForm : public QMainWindow, public Shell {
   Album album_;
   std::unique_ptr<Dialogs> dialogs_;
   Commands commands_;
-  FloatingBars floating_bars_;
   QTabWidget* pages_ = nullptr;
   ImageView* main_image_ = nullptr;
   InfoPanel* main_image_info_ = nullptr;

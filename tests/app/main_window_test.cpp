@@ -9,7 +9,9 @@
 #include "app/controllers/file_controller.h"
 #include "app/cursors.h"
 #include "app/splash.h"
+#include "app/view/floating_bar.h"
 #include "app/view/image_view.h"
+#include "app/view/viewing_tools.h"
 #include "app/widgets/info_panel.h"
 #include "io/image_check.h"
 #include "window_harness.h"
@@ -259,19 +261,17 @@ void MainWindowTest::closingAsksAndNoKeepsTheWindow() {
 
 void MainWindowTest::floatingBarsHideOnTheAlbumPage() {
   WindowHarness h;
-  QWidget glass;
-  h.window->floatingBars().GlassBar = &glass;
+  QWidget* glass = h.window->viewingTools()->glassBar();
   h.window->commands().BtnGlass->setChecked(true);
   h.Idle();
-  QVERIFY(glass.isVisible());
+  QVERIFY(glass->isVisible());
   h.window->SetPage(kAlbumPage);
   h.Idle();
-  QVERIFY(!glass.isVisible());
+  QVERIFY(!glass->isVisible());
   QVERIFY(h.window->commands().BtnGlass->isChecked());
   h.window->SetPage(kImagePage);
   h.Idle();
-  QVERIFY(glass.isVisible());
-  h.window->floatingBars().GlassBar = nullptr;
+  QVERIFY(glass->isVisible());
 }
 
 void MainWindowTest::hintsGoToTheStatusLine() {

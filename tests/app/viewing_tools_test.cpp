@@ -3,17 +3,20 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDockWidget>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QSet>
 #include <QSpinBox>
 #include <QStatusTipEvent>
 #include <QTest>
 
 #include "app/controllers/file_controller.h"
 #include "app/cursors.h"
+#include "app/main_window.h"
 #include "app/view/floating_bar.h"
 #include "app/view/glass_image.h"
 #include "app/view/hist_chart.h"
@@ -101,6 +104,9 @@ class ViewingToolsTest : public QObject {
   void pickerShowsThePixelUnderTheMouse();
   void floatingBarsFollowTheirButtonsAndThePage();
   void histogramCountsTheImageOrTheSelection();
+  void cascadeKeepsPanelsApartInsideTheArea();
+  void panelsOpenApartAndRememberWhereTheyWereLeft();
+  void enterInTheFactorFieldClosesTheMenu();
 };
 
 void ViewingToolsTest::zoomOutStopsAtTheLastPositiveZoom() {
@@ -133,8 +139,14 @@ void ViewingToolsTest::fitsAndTheZoomFieldFollowEveryChange() {
   v.Show(Image24(1600, 500, {10, 20, 30}));
   field->setValue(250);
   QCOMPARE(v.main->zoom(), 250.0);
-  field->setValue(0);  // not above 0: the view keeps its zoom
-  QCOMPARE(v.main->zoom(), 250.0);
+  // Not above 0: the view keeps its zoom and the field shows it again; past
+  // the view's limit the field shows the limit.
+  for (double typed : {0.0, -5.0, 1e6}) {
+    field->setValue(typed);
+    QCOMPARE(field->value(), v.main->zoom());
+  }
+  QCOMPARE(v.main->zoom(), kMaxZoomPercent);
+  field->setValue(250);
 
   struct Case {
     QAction* fit;
@@ -398,7 +410,7 @@ void ViewingToolsTest::floatingBarsFollowTheirButtonsAndThePage() {
     QVERIFY2(!c.bar->isVisible() && !c.button->isChecked(), name);
     c.button->setChecked(true);
     v.Idle();
-    QVERIFY2(c.bar->isVisible() && c.bar->isFloating(), name);
+    QVERIFY2(c.bar->isVisible() && c.bar->isWindow(), name);
     v.window->SetPage(kAlbumPage);
     v.Idle();
     QVERIFY2(!c.bar->isVisible() && c.button->isChecked(), name);
@@ -477,6 +489,90 @@ void ViewingToolsTest::histogramCountsTheImageOrTheSelection() {
   v.window->fileController().CloseImage();
   v.Idle();
   QVERIFY(chart->series().empty);
+}
+
+void ViewingToolsTest::cascadeKeepsPanelsApartInsideTheArea() {
+  const QVector<QSize> frames{{204, 176}, {184, 226}, {204, 226}, {173, 431}};
+  struct Case {
+    QRect area, screen;
+    int columns;
+  };
+  const Case cases[] = {
+      {QRect(0, 120, 1920, 860), QRect(0, 0, 1920, 1080), 2},  // a maximised window
+      {QRect(300, 200, 733, 480), QRect(0, 0, 1920, 1080), 3},  // a small one
+      {QRect(1500, 120, 1000, 860), QRect(0, 0, 1920, 1080), 2},  // partly off the screen
+  };
+  for (const Case& c : cases) {
+    const QVector<QPoint> places = CascadePlaces(c.area, c.screen, frames);
+    QCOMPARE(places.size(), frames.size());
+    QSet<int> rights;
+    for (int i = 0; i < places.size(); ++i) {
+      const QRect r(places[i], frames[i]);
+      QVERIFY(c.screen.contains(r));
+      QVERIFY(c.area.intersected(c.screen).contains(r));
+      rights.insert(r.right());
+      for (int j = 0; j < i; ++j) QVERIFY(!r.intersects(QRect(places[j], frames[j])));
+    }
+    QCOMPARE(rights.size(), c.columns);  // one right edge per column
+  }
+}
+
+void ViewingToolsTest::panelsOpenApartAndRememberWhereTheyWereLeft() {
+  Viewer v;
+  v.window->setGeometry(40, 40, 1200, 800);
+  v.Show(Image24(300, 200, {10, 20, 30}));
+  for (QAction* button : {v.c().BtnQChart, v.c().BtnGlass, v.c().BtnNav, v.c().BtnPicker})
+    button->trigger();
+  v.Idle();
+  // Only panels of their own: nothing a double click on a title could dock.
+  QVERIFY(v.window->findChildren<QDockWidget*>().isEmpty());
+  const QRect view(v.main->viewport()->mapToGlobal(QPoint(0, 0)), v.main->viewport()->size());
+  const QVector<FloatingBar*> bars{v.tools->histBar(), v.tools->navBar(), v.tools->glassBar(),
+                                   v.tools->pickerBar()};
+  for (int i = 0; i < bars.size(); ++i) {
+    const QByteArray name = bars[i]->objectName().toUtf8();
+    const QRect r = bars[i]->frameGeometry();
+    QVERIFY2(bars[i]->isVisible() && bars[i]->isWindow(), name);
+    QVERIFY2(view.contains(r), name);  // not over the toolbars, tabs or status line
+    for (int j = 0; j < i; ++j) QVERIFY2(!r.intersects(bars[j]->frameGeometry()), name);
+  }
+
+  // "Увеличить размер окна" keeps the magnifier where it is.
+  FloatingBar* glass = v.tools->glassBar();
+  glass->move(300, 320);
+  const QPoint left_at = glass->pos();
+  ByText(v.tools->glassPopup(), "Увеличить размер окна")->trigger();
+  QCOMPARE(glass->pos(), left_at);
+  QCOMPARE(glass->widget()->width(), kGlassSize.width() + 25);
+
+  // The next run opens it where it was left; a place on no screen is not used.
+  QCOMPARE(glass->rememberedPlace(), std::optional<QPoint>(left_at));
+  QSettings(kSettingsOrganization, kSettingsApplication)
+      .setValue("FloatingPanels/NavBar", QPoint(50000, 50000));
+  auto next = std::make_unique<TImageForm>(std::make_unique<ScriptedDialogs>());
+  next->setGeometry(40, 40, 1200, 800);
+  next->show();
+  v.Idle();
+  next->commands().BtnGlass->trigger();
+  next->commands().BtnNav->trigger();
+  v.Idle();
+  QCOMPARE(next->viewingTools()->glassBar()->pos(), left_at);
+  QVERIFY(view.contains(next->viewingTools()->navBar()->frameGeometry()));
+}
+
+void ViewingToolsTest::enterInTheFactorFieldClosesTheMenu() {
+  Viewer v;
+  v.Show(Image24(300, 200, {10, 20, 30}));
+  QMenu* menu = v.tools->glassPopup();
+  menu->popup(v.main->mapToGlobal(QPoint(20, 20)));
+  QVERIFY(QTest::qWaitForWindowExposed(menu));
+  QSpinBox* factor = v.tools->glassZoom();
+  factor->setFocus();
+  factor->selectAll();
+  QTest::keyClicks(factor, "12");
+  QTest::keyClick(factor, Qt::Key_Return);
+  QVERIFY(!menu->isVisible());
+  QCOMPARE(factor->value(), 12);
 }
 
 QTEST_MAIN(ViewingToolsTest)

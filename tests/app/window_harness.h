@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QImage>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -12,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/app_settings.h"
 #include "app/dialogs.h"
 #include "app/dialogs/message_box.h"
 #include "app/main_window.h"
@@ -54,6 +57,10 @@ class ScriptedDialogs : public Dialogs {
 struct WindowHarness {
   WindowHarness() {
     ClearTraces(Traces);
+    // Every window starts as on a first run: no remembered panel places or
+    // widths, and nothing of a user's own settings is read or touched.
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings(kSettingsOrganization, kSettingsApplication).clear();
     auto scripted = std::make_unique<ScriptedDialogs>();
     dialogs = scripted.get();
     window = std::make_unique<TImageForm>(std::move(scripted));

@@ -7,34 +7,30 @@
 #include <QDoubleSpinBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSpinBox>
-#include <QTabWidget>
+#include <QScreen>
 #include <QTimer>
 #include <QToolBar>
 #include <QWidgetAction>
 #include <cmath>
 
 #include "app/commands.h"
-#include "app/controllers/file_controller.h"
-#include "app/main_window.h"
+#include "app/shell.h"
 #include "app/view/floating_bar.h"
 #include "app/view/glass_image.h"
 #include "app/view/hist_chart.h"
 #include "app/view/image_view.h"
 #include "app/view/nav_image.h"
 #include "app/view/picker_panel.h"
+#include "core/sample_view.h"
 #include "pipeline/pre_chart.h"
 
 namespace vemo {
 namespace {
-
-// Where each floating bar first opens, from the window's top left corner.
-constexpr QPoint kPickerBarHome(50, 100);
-constexpr QPoint kHistBarHome(150, 100);
-constexpr QPoint kNavBarHome(150, 100);
-constexpr QPoint kGlassBarHome(200, 150);
 
 // The zoom field has no limits of its own: the view ignores what it cannot show.
 constexpr double kZoomFieldRange = 1e6;
@@ -46,28 +42,33 @@ void CopyPixmap(const QPixmap& pixmap) {
 
 }  // namespace
 
-ViewingTools::ViewingTools(TImageForm& window) : QObject(&window), window_(window) {
+ViewingTools::ViewingTools(QWidget* window, const Commands& commands, ImageView* main_image,
+                           const SampleView& view, Shell& shell)
+    : QObject(window),
+      window_(window),
+      commands_(commands),
+      main_(main_image),
+      view_(view),
+      shell_(shell) {
   color_dialog_ = [this](const QColor& colour) {
-    QColorDialog dialog(colour, &window_);
+    QColorDialog dialog(colour, window_);
     dialog.exec();  // what the user picks there is not used
   };
   BuildZoomField();
   BuildBars();
   BuildMenus();
   ConnectCommands();
-  // The bars' own list of toolbars and panels never opens on a right click.
-  window_.setContextMenuPolicy(Qt::PreventContextMenu);
 }
 
 void ViewingTools::BuildZoomField() {
-  const Commands& c = window_.commands();
+  const Commands& c = commands_;
   zoom_value_ = new QDoubleSpinBox;
   zoom_value_->setObjectName("BtnZoomValue");
   zoom_value_->setToolTip("Масштаб");
   zoom_value_->setPrefix("%");
   zoom_value_->setDecimals(kZoomFieldDecimals);
   zoom_value_->setRange(-kZoomFieldRange, kZoomFieldRange);
-  zoom_value_->setValue(window_.mainImage()->zoom());
+  zoom_value_->setValue(main_->zoom());
   zoom_value_->setKeyboardTracking(false);  // a typed number counts on Enter
   zoom_value_->setAccelerated(true);
   if (c.ImageCommandBar) c.ImageCommandBar->insertWidget(c.BtnFit, zoom_value_);
@@ -78,22 +79,39 @@ void ViewingTools::BuildBars() {
   nav_ = new NavImage;
   picker_ = new PickerPanel;
   chart_ = new PreChart;
-  glass_bar_ = new FloatingBar("Увеличение", "GlassBar", glass_, kGlassBarHome, &window_);
-  nav_bar_ = new FloatingBar("Навигатор", "NavBar", nav_, kNavBarHome, &window_);
-  picker_bar_ = new FloatingBar("Цвет пикселя", "PickerBar", picker_, kPickerBarHome, &window_);
-  hist_bar_ = new FloatingBar("Гистограмма", "HistBar", chart_, kHistBarHome, &window_);
-  FloatingBars& bars = window_.floatingBars();
-  bars.GlassBar = glass_bar_;
-  bars.NavBar = nav_bar_;
-  bars.PickerBar = picker_bar_;
-  bars.HistBar = hist_bar_;
-  nav_->setLinkedView(window_.mainImage());
-  glass_->shareImage(*window_.mainImage());
+  glass_bar_ = new FloatingBar("Увеличение", "GlassBar", glass_, window_);
+  nav_bar_ = new FloatingBar("Навигатор", "NavBar", nav_, window_);
+  picker_bar_ = new FloatingBar("Цвет пикселя", "PickerBar", picker_, window_);
+  hist_bar_ = new FloatingBar("Гистограмма", "HistBar", chart_, window_);
+  PlaceBars();
+  nav_->setLinkedView(main_);
+  glass_->shareImage(*main_);
+}
+
+void ViewingTools::PlaceBars() {
+  // The panels open in fixed places of one cascade along the right edge of
+  // the image view, so whichever of them are open, none covers another, the
+  // toolbars or the status line. The cascade is worked out when a panel first
+  // opens, from the window's size at that moment.
+  const QVector<FloatingBar*> order{hist_bar_, nav_bar_, glass_bar_, picker_bar_};
+  for (int i = 0; i < order.size(); ++i) {
+    order[i]->setPlacer([this, order, i] {
+      // The window manager's frame around a panel is taken to be the one
+      // around the main window.
+      const QSize frame = window_->frameGeometry().size() - window_->geometry().size();
+      QVector<QSize> frames;
+      for (const FloatingBar* b : order) frames.append(b->sizeHint() + frame);
+      const QRect area(main_->viewport()->mapToGlobal(QPoint(0, 0)), main_->viewport()->size());
+      QScreen* screen = window_->screen();
+      const QRect available = screen ? screen->availableGeometry() : QRect();
+      return CascadePlaces(area, available, frames).value(i);
+    });
+  }
 }
 
 void ViewingTools::BuildMenus() {
-  const Commands& c = window_.commands();
-  image_popup_ = new QMenu(&window_);
+  const Commands& c = commands_;
+  image_popup_ = new QMenu(window_);
   image_popup_->setObjectName("ImagePopup");
   image_popup_->addActions({c.BtnFit, c.BtnZoomToSel, c.BtnFitHeight, c.BtnFitWidth});
   image_popup_->addSeparator();
@@ -112,7 +130,10 @@ void ViewingTools::BuildMenus() {
   factor_layout->setContentsMargins(8, 2, 8, 2);
   factor_layout->addWidget(new QLabel("Увеличение"));
   factor_layout->addWidget(glass_zoom_);
-  auto* factor_action = new QWidgetAction(&window_);
+  // Enter takes the typed factor and closes the menu, as it would in a dialog.
+  glass_zoom_->installEventFilter(this);
+  if (auto* edit = glass_zoom_->findChild<QLineEdit*>()) edit->installEventFilter(this);
+  auto* factor_action = new QWidgetAction(window_);
   factor_action->setDefaultWidget(factor_box);
 
   struct PanelMenu {
@@ -127,7 +148,7 @@ void ViewingTools::BuildMenus() {
       {nav_popup_, "NavPopup", nav_bar_, nav_, [this] { return nav_->snapshot(); }},
   };
   for (PanelMenu& m : menus) {
-    m.menu = new QMenu(&window_);
+    m.menu = new QMenu(window_);
     m.menu->setObjectName(m.name);
     auto* grow = new QAction("Увеличить размер окна", m.menu);
     auto* shrink = new QAction("Уменьшить размер окна", m.menu);
@@ -165,24 +186,30 @@ void ViewingTools::BuildMenus() {
 }
 
 void ViewingTools::ConnectCommands() {
-  const Commands& c = window_.commands();
-  ImageView* main = window_.mainImage();
+  const Commands& c = commands_;
+  ImageView* main = main_;
 
   // Zoom and fit.
   connect(c.BtnZoomIn, &QAction::triggered, main, [main] { main->setZoom(main->zoom() + 10); });
   connect(c.BtnZoomOut, &QAction::triggered, main, [main] { main->setZoom(main->zoom() - 10); });
   auto on_image_page = [this](void (ImageView::*fit)()) {
     return [this, fit] {
-      window_.SetPage(kImagePage);
-      (window_.mainImage()->*fit)();
+      shell_.SetPage(kImagePage);
+      (main_->*fit)();
     };
   };
   connect(c.BtnFit, &QAction::triggered, main, on_image_page(&ImageView::fitToWindow));
   connect(c.BtnFitWidth, &QAction::triggered, main, on_image_page(&ImageView::fitToWidth));
   connect(c.BtnFitHeight, &QAction::triggered, main, on_image_page(&ImageView::fitToHeight));
   connect(c.BtnZoomToSel, &QAction::triggered, this, &ViewingTools::ZoomToSelection);
-  connect(zoom_value_, &QDoubleSpinBox::valueChanged, main, [main](double value) {
+  connect(zoom_value_, &QDoubleSpinBox::valueChanged, main, [this, main](double value) {
     if (value != main->zoom()) main->setZoom(value);
+    // A value the view ignores (0 or less) or holds to its limits leaves the
+    // field at the zoom in force.
+    if (zoom_value_->value() != main->zoom()) {
+      const QSignalBlocker quiet(zoom_value_);
+      zoom_value_->setValue(main->zoom());
+    }
   });
   connect(main, &ImageView::zoomChanged, zoom_value_, [this](double zoom) {
     // The field shows the view's zoom without setting it back rounded.
@@ -203,8 +230,8 @@ void ViewingTools::ConnectCommands() {
                {c.BtnZoom, MouseTool::kZoom}};
   for (const auto& t : tools) {
     connect(t.action, &QAction::triggered, main, [this, tool = t.tool] {
-      window_.SetPage(kImagePage);
-      window_.mainImage()->setMouseTool(tool);
+      shell_.SetPage(kImagePage);
+      main_->setMouseTool(tool);
     });
     // Chosen without a click (at start, by a closed bar): the view follows too.
     connect(t.action, &QAction::toggled, main, [main, tool = t.tool](bool on) {
@@ -216,28 +243,21 @@ void ViewingTools::ConnectCommands() {
   connect(main, &ImageView::contextMenuRequested, image_popup_,
           [this](const QPoint& at) { image_popup_->popup(at); });
   connect(main, &ImageView::imageChanged, this, [this] {
-    glass_->shareImage(*window_.mainImage());
+    glass_->shareImage(*main_);
     last_position_ = QPoint(-1, -1);
   });
   connect(main, &ImageView::selectionChanged, this, [this] {
-    if (window_.commands().BtnQChart->isChecked()) ScheduleRefresh();
+    if (commands_.BtnQChart->isChecked()) ScheduleRefresh();
   });
 
   // Floating bars: their buttons and their close buttons.
-  connect(c.BtnQChart, &QAction::toggled, this, [this](bool down) {
-    window_.SetPage(kImagePage);
-    hist_bar_->setVisible(down);
-    if (down) RefreshPreHistogram();
+  connect(c.BtnQChart, &QAction::toggled, this, [this] {
+    shell_.SetPage(kImagePage);
+    ShowBars(true);
   });
-  connect(c.BtnGlass, &QAction::toggled, glass_bar_, [this](bool down) {
-    glass_bar_->setVisible(down && window_.pages()->currentIndex() == kImagePage);
-  });
-  connect(c.BtnNav, &QAction::toggled, nav_bar_, [this](bool down) {
-    nav_bar_->setVisible(down && window_.pages()->currentIndex() == kImagePage);
-  });
-  connect(c.BtnPicker, &QAction::toggled, picker_bar_, [this](bool down) {
-    picker_bar_->setVisible(down && window_.pages()->currentIndex() == kImagePage);
-  });
+  for (QAction* button : {c.BtnGlass, c.BtnNav, c.BtnPicker}) {
+    connect(button, &QAction::toggled, this, [this] { ShowBars(image_page_); });
+  }
   connect(hist_bar_, &FloatingBar::closedByUser, c.BtnQChart,
           [q = c.BtnQChart] { q->setChecked(false); });
   connect(glass_bar_, &FloatingBar::closedByUser, c.BtnGlass,
@@ -246,18 +266,41 @@ void ViewingTools::ConnectCommands() {
   connect(picker_bar_, &FloatingBar::closedByUser, c.BtnPointer, [c] {
     if (c.BtnPicker->isChecked()) c.BtnPointer->trigger();
   });
+}
 
-  // The other moments the histogram is drawn again.
-  connect(window_.pages(), &QTabWidget::currentChanged, this, [this](int page) {
-    if (page != kImagePage || !window_.commands().BtnQChart->isChecked()) return;
-    hist_bar_->show();
-    RefreshPreHistogram();
-  });
-  connect(&window_, &TImageForm::busyEnded, this, [this] {
-    if (window_.commands().BtnQChart->isChecked()) RefreshPreHistogram();
-  });
-  connect(&window_.fileController(), &FileController::imageClosed, this,
-          &ViewingTools::RefreshPreHistogram);
+bool ViewingTools::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && glass_zoom_ &&
+      (watched == glass_zoom_ || watched->parent() == glass_zoom_)) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      glass_zoom_->interpretText();
+      glass_popup_->hide();
+      return true;
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void ViewingTools::ShowBars(bool image_page) {
+  image_page_ = image_page;
+  const Commands& c = commands_;
+  const struct {
+    FloatingBar* bar;
+    QAction* button;
+  } bars[] = {{glass_bar_, c.BtnGlass},
+              {picker_bar_, c.BtnPicker},
+              {nav_bar_, c.BtnNav},
+              {hist_bar_, c.BtnQChart}};
+  for (const auto& entry : bars) {
+    const bool show = entry.button->isChecked() && image_page;
+    if (show == entry.bar->isVisible()) continue;
+    entry.bar->setVisible(show);
+    if (show && entry.bar == hist_bar_) RefreshPreHistogram();
+  }
+}
+
+void ViewingTools::CommandEnded() {
+  if (commands_.BtnQChart->isChecked()) RefreshPreHistogram();
 }
 
 void ViewingTools::ScheduleRefresh() {
@@ -273,15 +316,14 @@ void ViewingTools::ScheduleRefresh() {
 void ViewingTools::RefreshPreHistogram() {
   refresh_pending_ = false;
   chart_->clearSeries();
-  const SampleView& view = window_.sampleView();
-  if (view.current_file_name.empty() || !view.IsOpen() || hist_bar_->isHidden()) return;
-  TvmPreChart counts = CountPreChart(view.image, view.selection_active ? &view.mask : nullptr);
+  if (view_.current_file_name.empty() || !view_.IsOpen() || hist_bar_->isHidden()) return;
+  TvmPreChart counts = CountPreChart(view_.image, view_.selection_active ? &view_.mask : nullptr);
   if (chart_->BtnPreSmooth->isChecked()) counts.SmoothAll(kPreChartSmoothWindow);
   chart_->setSeries(SeriesFromCounts(counts));
 }
 
 bool ViewingTools::IsInsideImage(int x, int y) const {
-  const QImage& image = window_.mainImage()->image();
+  const QImage& image = main_->image();
   return x >= 0 && y >= 0 && x <= image.width() - 1 && y <= image.height() - 1;
 }
 
@@ -295,39 +337,36 @@ void ViewingTools::MainImageMouseMove(const QPointF& image_point, Qt::KeyboardMo
   const int x = static_cast<int>(std::floor(image_point.x()));
   const int y = static_cast<int>(std::floor(image_point.y()));
   if (!IsInsideImage(x, y) || !PositionChanged(x, y)) return;
-  const Commands& c = window_.commands();
-  ImageView* main = window_.mainImage();
+  const Commands& c = commands_;
 
   // Ctrl holds the magnifier on the part it shows.
   if (c.BtnGlass->isChecked() && !(modifiers & Qt::ControlModifier)) {
-    const double z = glass_zoom_->value() * main->zoom();
+    const double z = glass_zoom_->value() * main_->zoom();
     if (!glass_->hasImage() || !std::isfinite(z) || !(z > 0)) {
-      window_.ShowMessageDialog(kGlassErrorText, kGlassErrorCaption, MessageType::kError,
-                                MessageButtons::kOk);
+      shell_.ShowMessageDialog(kGlassErrorText, kGlassErrorCaption, MessageType::kError,
+                               MessageButtons::kOk);
     } else {
       glass_->zoomAt(z, QPointF(x + 0.5, y + 0.5));
     }
   }
   if (c.BtnPicker->isChecked()) {
-    const QRgb pixel = main->image().pixel(x, y);
+    const QRgb pixel = main_->image().pixel(x, y);
     picker_->showPixel(x, y, qRed(pixel), qGreen(pixel), qBlue(pixel));
   }
 }
 
 void ViewingTools::MainImageDoubleClick(const QPointF& image_point, Qt::MouseButton button) {
-  if (button != Qt::LeftButton || !window_.commands().BtnPicker->isChecked()) return;
+  if (button != Qt::LeftButton || !commands_.BtnPicker->isChecked()) return;
   const int x = static_cast<int>(std::floor(image_point.x()));
   const int y = static_cast<int>(std::floor(image_point.y()));
   if (!IsInsideImage(x, y)) return;
-  color_dialog_(QColor(window_.mainImage()->image().pixel(x, y)));
+  color_dialog_(QColor(main_->image().pixel(x, y)));
 }
 
 void ViewingTools::ZoomToSelection() {
-  const SampleView& view = window_.sampleView();
-  if (!view.selection_active || view.mask.IsEmpty()) return;
-  const SelectionMask& m = view.mask;
-  window_.mainImage()->zoomToRect(
-      QRectF(m.X1(), m.Y1(), m.X2() - m.X1() + 1.0, m.Y2() - m.Y1() + 1.0));
+  if (!view_.selection_active || view_.mask.IsEmpty()) return;
+  const SelectionMask& m = view_.mask;
+  main_->zoomToRect(QRectF(m.X1(), m.Y1(), m.X2() - m.X1() + 1.0, m.Y2() - m.Y1() + 1.0));
 }
 
 }  // namespace vemo

@@ -14,9 +14,12 @@ namespace vemo {
 class FloatingBar;
 class GlassImage;
 class NavImage;
+class ImageView;
 class PickerPanel;
 class PreChart;
-class TImageForm;
+class Shell;
+struct Commands;
+struct SampleView;
 
 /// Texts of the viewing tools that are not command captions.
 inline constexpr char kGlassErrorText[] = "Ошибка при определении координат.";
@@ -26,11 +29,20 @@ inline constexpr char kGlassErrorCaption[] = "Увеличение";
 /// zoom field `BtnZoomValue`, the four mouse tools, the context menu
 /// `ImagePopup`, the floating bars with the magnifier, navigator, picker panel
 /// and preliminary histogram, and `RefreshPreHistogram`. Built once by the
-/// main window on its commands, view and bars.
+/// main window on its commands, its main view and the shown image; `window`
+/// owns the panels and menus, `shell` switches pages and shows messages.
 class ViewingTools : public QObject {
   Q_OBJECT
  public:
-  explicit ViewingTools(TImageForm& window);
+  ViewingTools(QWidget* window, const Commands& commands, ImageView* main_image,
+               const SampleView& view, Shell& shell);
+
+  /// Shows each floating panel while its button (the picker panel: its tool)
+  /// is down and `image_page` is shown, and hides it otherwise; the one place
+  /// that does. The histogram is drawn again when its panel comes back.
+  void ShowBars(bool image_page);
+  /// A command ended: the histogram is drawn again while it is shown.
+  void CommandEnded();
 
   /// Rebuilds the chart: empty without an image or while "Гистограмма" is
   /// hidden; otherwise the counts of the selection (its box only) or of the
@@ -62,6 +74,9 @@ class ViewingTools : public QObject {
   FloatingBar* pickerBar() const { return picker_bar_; }
   FloatingBar* histBar() const { return hist_bar_; }
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void BuildZoomField();
   void BuildBars();
@@ -71,8 +86,14 @@ class ViewingTools : public QObject {
   void MainImageDoubleClick(const QPointF& image_point, Qt::MouseButton button);
   void ZoomToSelection();
   void ScheduleRefresh();
+  void PlaceBars();
 
-  TImageForm& window_;
+  QWidget* window_;
+  const Commands& commands_;
+  ImageView* main_;
+  const SampleView& view_;
+  Shell& shell_;
+  bool image_page_ = true;
   GlassImage* glass_ = nullptr;
   NavImage* nav_ = nullptr;
   PickerPanel* picker_ = nullptr;

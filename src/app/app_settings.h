@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+class QCoreApplication;
+
+namespace vemo {
+
+/// Where the window keeps what it remembers between runs (panel places,
+/// splitter widths): `QSettings(kSettingsOrganization, kSettingsApplication)`,
+/// on Linux ~/.config/VEMO/Nubris.conf.
+inline constexpr char kSettingsOrganization[] = "VEMO";
+inline constexpr char kSettingsApplication[] = "Nubris";
+
+/// Loads Qt's own Russian texts (file and colour dialogs, standard buttons,
+/// the edit menus of text and spin fields) from Qt's translations folder and
+/// installs them on `app`. False when the translation is not installed
+/// (Debian: qt6-translations-l10n); Qt's texts then stay English.
+bool InstallQtTranslation(QCoreApplication& app);
+
+}  // namespace vemo
