@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "app/album/album_page.h"
+#include "app/app_settings.h"
 #include "app/controllers/file_controller.h"
 #include "app/cursors.h"
 #include "app/splash.h"
@@ -56,6 +57,7 @@ class MainWindowTest : public QObject {
   void splashClosesOnEscAndClick();
   void firstActivationClosesTheSplashAndMaximises();
   void cursorsAreRegisteredUnderTheirNumbers();
+  void qtsOwnTextsAreRussian();
 };
 
 void MainWindowTest::commandStatesFollowImageAlbumAndFilter() {
@@ -340,6 +342,25 @@ void MainWindowTest::cursorsAreRegisteredUnderTheirNumbers() {
     QVERIFY(!cursor.pixmap().isNull());
   }
   QCOMPARE(CursorByNumber(100).shape(), Qt::ArrowCursor);
+}
+
+void MainWindowTest::qtsOwnTextsAreRussian() {
+  // What the program loads at start: Qt's texts of file and colour dialogs,
+  // standard buttons and the edit menus of text and spin fields.
+  QVERIFY(InstallQtTranslation(*QCoreApplication::instance()));
+  const struct {
+    const char* context;
+    const char* text;
+  } cases[] = {{"QFileDialog", "Look in:"},      {"QFileDialog", "File &name:"},
+               {"QPlatformTheme", "Cancel"},     {"QPlatformTheme", "Save"},
+               {"QColorDialog", "Select Color"}, {"QLineEdit", "Select All"},
+               {"QLineEdit", "&Undo"},           {"QAbstractSpinBox", "&Step up"}};
+  for (const auto& c : cases) {
+    const QString shown = QCoreApplication::translate(c.context, c.text);
+    const bool cyrillic = std::any_of(
+        shown.begin(), shown.end(), [](QChar ch) { return ch.script() == QChar::Script_Cyrillic; });
+    QVERIFY2(cyrillic, qPrintable(QString(c.context) + " " + c.text + " -> " + shown));
+  }
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -498,8 +498,8 @@ void ViewingToolsTest::cascadeKeepsPanelsApartInsideTheArea() {
     int columns;
   };
   const Case cases[] = {
-      {QRect(0, 120, 1920, 860), QRect(0, 0, 1920, 1080), 2},  // a maximised window
-      {QRect(300, 200, 733, 480), QRect(0, 0, 1920, 1080), 3},  // a small one
+      {QRect(0, 120, 1920, 860), QRect(0, 0, 1920, 1080), 2},     // a maximised window
+      {QRect(300, 200, 733, 480), QRect(0, 0, 1920, 1080), 3},    // a small one
       {QRect(1500, 120, 1000, 860), QRect(0, 0, 1920, 1080), 2},  // partly off the screen
   };
   for (const Case& c : cases) {

@@ -28,8 +28,8 @@ QRect AvailableAt(const QPoint& point) {
 
 FloatingBar::FloatingBar(const QString& title, const QString& name, QWidget* content,
                          QWidget* window)
-    : QWidget(window, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::CustomizeWindowHint),
+    : QWidget(window,
+              Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
       window_(window),
       content_(content) {
   setObjectName(name);

@@ -11,8 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QSpinBox>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTimer>
 #include <QToolBar>
 #include <QWidgetAction>
