@@ -1,6 +1,7 @@
 #include "album/sample_run.h"
 
 #include <exception>
+#include <functional>
 #include <future>
 #include <new>
 #include <string>
@@ -24,7 +25,8 @@ constexpr int kPaletteSize = 256;
 // failure that ends the run (side file I/O, a stage's own error).
 SampleFileReport ProcessFile(const std::string& path, SampleView& view, Album& album,
                              TTraces& traces, const SampleRunLengths& lengths,
-                             const SampleRunOptions& options, Bgr& background) {
+                             const SampleRunOptions& options,
+                             const std::function<void(RunStage)>& stage, Bgr& background) {
   SampleFileReport file;
   file.path = path;
   const auto color_path = ColorFilePath(path);
@@ -32,10 +34,11 @@ SampleFileReport ProcessFile(const std::string& path, SampleView& view, Album& a
 
   // The colour file spares the quantiser on a repeated run. A short file
   // leaves the missing channels at the previous image's colour.
+  stage(RunStage::kBackground);
   if (options.use_side_files && ReadColorFile(color_path, background)) {
     file.background_from_file = true;
   } else {
-    SetStatusText("Определение фона...");
+    SetStatusText(kStatusBackground);
     background = EstimateBackground(view.image, kPaletteSize);
     if (options.use_side_files) WriteColorFile(color_path, background);
   }
@@ -56,7 +59,8 @@ SampleFileReport ProcessFile(const std::string& path, SampleView& view, Album& a
     }
   }
 
-  SetStatusText("Выравнивание фона...");
+  stage(RunStage::kLevelling);
+  SetStatusText(kStatusLevelling);
   LevelBackground(view.image, view.mask, background);
 
   // The album's palette is built from the final image on another thread
@@ -65,10 +69,12 @@ SampleFileReport ProcessFile(const std::string& path, SampleView& view, Album& a
   std::future<ColorQuantizer> palette;
   auto start_palette = [&] { palette = StartAlbumQuantizer(view.image, kPaletteSize); };
   if (!file.mask_from_file) {
+    stage(RunStage::kMask);
     const MaskBuildResult thresholds = BuildSampleMask(view, start_palette);
     file.threshold1 = thresholds.t1;
     file.threshold2 = thresholds.t2;
-    SetStatusText("Классификация объектов...");
+    stage(RunStage::kSizeFilter);
+    SetStatusText(kStatusSizeFilter);
     FilterMaskObjects(view.image, view.mask, lengths.min_chord_px, lengths.max_chord_px, true);
     // The size filter clears pixels but keeps the box. When no object is left
     // the mask is empty: its file gets the empty box, and album building says
@@ -80,6 +86,7 @@ SampleFileReport ProcessFile(const std::string& path, SampleView& view, Album& a
     start_palette();
   }
 
+  stage(RunStage::kAlbum);
   file.first_object = static_cast<int>(traces.size());
   BuildAlbum(view, std::move(palette), traces, album, lengths.max_chord_px, lengths.min_chord_px,
              lengths.max_thickness_px, lengths.min_thickness_px, kPaletteSize, false);
@@ -113,8 +120,13 @@ SampleRunReport SampleRun(const std::vector<std::string>& files, ImageSource& so
   if (!album.Thumbs.IsEmpty() || !album.fThumbs.IsEmpty()) DeleteAlbum(album, traces);
 
   Bgr background{};  // carried from image to image for short colour files
-  for (const std::string& path : files) {
-    SetStatusText("Открытие изображения \"" + path + "\"");
+  for (std::size_t index = 0; index < files.size(); ++index) {
+    const std::string& path = files[index];
+    auto stage = [&](RunStage s) {
+      if (options.on_stage) options.on_stage(s, static_cast<int>(index));
+    };
+    stage(RunStage::kOpeningFile);
+    SetStatusText(kStatusOpeningImage + path + "\"");
     view.Close();
     auto stop = [&](std::string message) {
       report.stopped_at = path;
@@ -132,7 +144,7 @@ SampleRunReport SampleRun(const std::vector<std::string>& files, ImageSource& so
     }
     view.current_file_name = path;
     try {
-      report.files.push_back(ProcessFile(path, view, album, traces, lengths, options, background));
+      report.files.push_back(ProcessFile(path, view, album, traces, lengths, options, stage, background));
     } catch (const std::exception& e) {
       const std::string text = FailureText(e, path);
       ShowErrorMessage(text);
@@ -141,6 +153,7 @@ SampleRunReport SampleRun(const std::vector<std::string>& files, ImageSource& so
   }
 
   report.completed = true;
+  if (options.on_stage) options.on_stage(RunStage::kDone, static_cast<int>(files.size()));
   report.panels = AlbumPanelTexts{"Всего объектов: " + std::to_string(traces.size()),
                                   "Объекты удалённые фильтром", "Просмотр выбранного объекта"};
   return report;

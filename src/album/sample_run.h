@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,10 +26,28 @@ class ImageSource {
   virtual Image24 LoadImage(const std::string& path) = 0;
 };
 
+/// What the run is doing, for programs to act on. The status texts say the
+/// same for people and may be reworded; front ends decide on these values.
+enum class RunStage {
+  kOpeningFile,  ///< closing the previous image, checking and loading the file
+  kBackground,   ///< the background colour, from its side file or estimated
+  kLevelling,    ///< levelling the background
+  kMask,         ///< thresholds, segmentation, mask passes (only without a stored mask)
+  kSizeFilter,   ///< object size filter and the mask file (only without a stored mask)
+  kAlbum,        ///< album building for the file
+  kDone,         ///< after the last file, only when the run completed
+};
+
+/// Called as each stage begins, before its status text. `file_index` is the
+/// file's position in the run's list; with `kDone` it is the number of files.
+using RunStageCallback = std::function<void(RunStage stage, int file_index)>;
+
 /// Settings of one run that the command leaves fixed.
 struct SampleRunOptions {
   /// Read and write the ".color" and ".mask" files next to each image.
   bool use_side_files = true;
+  /// Told about every stage; may be empty.
+  RunStageCallback on_stage;
 };
 
 /// What happened to one image of the run.
@@ -78,8 +97,13 @@ struct SampleRunLengths {
 };
 SampleRunLengths ComputeSampleRunLengths();
 
-/// Messages of the sequence.
+/// Messages and status texts of the sequence, as the user reads them.
 inline constexpr const char* kOpenImageCaption = "Открытие изображения";
+/// Followed by the file name and a closing quote.
+inline constexpr const char* kStatusOpeningImage = "Открытие изображения \"";
+inline constexpr const char* kStatusBackground = "Определение фона...";
+inline constexpr const char* kStatusLevelling = "Выравнивание фона...";
+inline constexpr const char* kStatusSizeFilter = "Классификация объектов...";
 
 /// "Открыть образец..." after the open dialog: empties the album ("Удалить
 /// всё"), then for each file in order: check, load into `view`, background
@@ -90,7 +114,8 @@ inline constexpr const char* kOpenImageCaption = "Открытие изобра�
 /// stage (shown through `Host` as an error message) ends the run at that
 /// file; the later files are not opened. A mask file that cannot be used
 /// (damaged, another size) is reported, ignored and replaced by a new one.
-/// Status texts and progress go through `Host`.
+/// Status texts and progress go through `Host`; the stages, as values, go to
+/// `options.on_stage`.
 SampleRunReport SampleRun(const std::vector<std::string>& files, ImageSource& source,
                           SampleView& view, Album& album, TTraces& traces,
                           const SampleRunOptions& options = {});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "album/sample_run.h"
 #include "core/host.h"
 
 // The desktop program's own user texts, in one place and exactly as the user
@@ -18,7 +19,6 @@ inline constexpr char kSplashInit[] = "Инициализация приложе
 inline constexpr char kPageImage[] = "Изображение";
 inline constexpr char kPageAlbum[] = "Образец";
 
-inline constexpr char kMainMenuBar[] = "Главное меню";
 inline constexpr char kBigMainBar[] = "Главная панель инструментов";
 inline constexpr char kImageCommandBar[] = "Изображение";
 inline constexpr char kAlbumCommandBar[] = "Альбом";
@@ -31,10 +31,10 @@ inline constexpr char kNoImage[] = "Изображение не открыто";
 inline constexpr char kFromFilePrefix[] = "Из файла \"";
 
 // Image files.
-inline constexpr char kOpeningImagePrefix[] = "Открытие изображения \"";
+// The open command shows the same status and caption as the sample run.
+inline constexpr const char* kOpeningImagePrefix = kStatusOpeningImage;
 inline constexpr char kCheckingFormat[] = "Проверка формата...";
-inline constexpr char kReadErrorPrefix[] = "Ошибка чтения файла \"";
-inline constexpr char kReadErrorCaption[] = "Открытие изображения";
+inline constexpr const char* kReadErrorCaption = kOpenImageCaption;
 inline constexpr char kSavingImagePrefix[] = "Сохранение изображения в файл \"";
 inline constexpr char kOpenFilter[] =
     "Файлы изображений (*.tif *.gif *.jpg *.bmp *.png *.jpeg *.tiff *.jpe);;"

@@ -189,6 +189,67 @@ TEST_F(SampleRunTest, StagesAnnounceThemselvesInOrder) {
             (std::vector<std::string>{opening, "Выравнивание фона...", album_start}));
 }
 
+// The stages reach programs as values, each just before its status text for
+// people; a repeated run skips the mask stages; a stopped run is never done.
+TEST_F(SampleRunTest, StagesAreReportedAsValuesBeforeTheirStatus) {
+  struct Seen {
+    RunStage stage;
+    int file;
+    std::size_t next_status;
+  };
+  std::vector<Seen> seen;
+  SampleRunOptions o;
+  o.on_stage = [&](RunStage s, int k) { seen.push_back({s, k, host_.statuses.size()}); };
+  auto stages = [&] {
+    std::vector<std::pair<RunStage, int>> out;
+    for (const Seen& s : seen) out.emplace_back(s.stage, s.file);
+    return out;
+  };
+  using S = RunStage;
+  const std::string not_image = (dir_ / "notes.txt").string();
+
+  ASSERT_TRUE(Run({a_, b_}, o).completed);
+  const std::vector<std::pair<RunStage, int>> full = {
+      {S::kOpeningFile, 0}, {S::kBackground, 0}, {S::kLevelling, 0}, {S::kMask, 0},
+      {S::kSizeFilter, 0},  {S::kAlbum, 0},      {S::kOpeningFile, 1}, {S::kBackground, 1},
+      {S::kLevelling, 1},   {S::kMask, 1},       {S::kSizeFilter, 1},  {S::kAlbum, 1},
+      {S::kDone, 2}};
+  EXPECT_EQ(stages(), full);
+  const std::map<RunStage, std::string> first_status = {
+      {S::kBackground, "Определение фона..."},
+      {S::kLevelling, "Выравнивание фона..."},
+      {S::kMask, "Определение порогового уровня яркости..."},
+      {S::kSizeFilter, "Классификация объектов..."},
+      {S::kAlbum, "Подготовка альбома к добавлению объектов..."}};
+  for (const Seen& s : seen) {
+    SCOPED_TRACE(static_cast<int>(s.stage));
+    if (s.stage == S::kDone) {
+      EXPECT_EQ(s.next_status, host_.statuses.size());
+      continue;
+    }
+    ASSERT_LT(s.next_status, host_.statuses.size());
+    const std::string& status = host_.statuses[s.next_status];
+    if (s.stage == S::kOpeningFile) {
+      EXPECT_EQ(status, "Открытие изображения \"" + (s.file == 0 ? a_ : b_) + "\"");
+    } else {
+      EXPECT_EQ(status, first_status.at(s.stage));
+    }
+  }
+
+  seen.clear();
+  ASSERT_TRUE(Run({a_}, o).completed);
+  EXPECT_EQ(stages(), (std::vector<std::pair<RunStage, int>>{{S::kOpeningFile, 0},
+                                                            {S::kBackground, 0},
+                                                            {S::kLevelling, 0},
+                                                            {S::kAlbum, 0},
+                                                            {S::kDone, 1}}));
+
+  seen.clear();
+  EXPECT_FALSE(Run({b_, not_image, a_}, o).completed);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(stages().back(), std::make_pair(S::kOpeningFile, 1));
+}
+
 TEST_F(SampleRunTest, FailedCheckStopsTheRunAtThatFile) {
   const std::string not_image = (dir_ / "notes.txt").string();
   const SampleRunReport r = Run({a_, not_image, b_});

@@ -33,31 +33,34 @@ class WindowImageSource : public ImageSource {
 };
 
 // Stands between the run and the window while the run reports: it passes
-// every report on and, from the status texts, follows the run's stages, so
-// that the image page shows each file as it is prepared and the album page
-// shows the objects as they are added.
+// every report on and follows the run's stages, so that the image page shows
+// each file as it is prepared and the album page shows the objects as they
+// are added.
 class StageFollower : public Host {
  public:
   StageFollower(Shell& shell, SampleController& controller, const SampleView& view)
       : shell_(shell), controller_(controller), view_(view) {}
 
-  void Status(const std::string& text) override {
-    const QString status = QString::fromStdString(text);
-    if (status.startsWith(texts::kOpeningImagePrefix)) {
-      in_album_ = false;
+  void Stage(RunStage stage) {
+    stage_ = stage;
+    if (stage == RunStage::kOpeningFile) {
       shell_.SetPage(kImagePage);
-    } else if (status == kAlbumBuildingStatus) {
+    } else if (stage == RunStage::kAlbum) {
       emit controller_.imageChanged();
       // Album building refuses an empty mask before it touches the preview.
       if (!view_.mask.IsEmpty()) emit controller_.previewReset();
       shell_.SetPage(kAlbumPage);
-      in_album_ = true;
-    } else if (in_album_) {
+    }
+  }
+
+  // Each report of a stage may come with a changed image or new album items.
+  void Status(const std::string& text) override {
+    if (stage_ == RunStage::kAlbum) {
       emit controller_.albumGrew();
-    } else {
+    } else if (stage_ != RunStage::kOpeningFile) {
       emit controller_.imageChanged();
     }
-    shell_.SetStatusText(status);
+    shell_.SetStatusText(QString::fromStdString(text));
   }
   void Progress(int percent) override { shell_.LoaderProgress(percent); }
   int Message(const std::string& text, const std::string& caption, MessageType type,
@@ -69,7 +72,7 @@ class StageFollower : public Host {
   Shell& shell_;
   SampleController& controller_;
   const SampleView& view_;
-  bool in_album_ = false;
+  RunStage stage_ = RunStage::kOpeningFile;
 };
 
 }  // namespace
@@ -105,7 +108,9 @@ SampleRunReport SampleController::RunSampleFiles(const QStringList& files) {
     StageFollower follower(shell_, *this, view_);
     ScopedHost host(&follower);
     WindowImageSource source(shell_, *this);
-    report = SampleRun(paths, source, view_, album_, traces_);
+    SampleRunOptions options;
+    options.on_stage = [&follower](RunStage stage, int) { follower.Stage(stage); };
+    report = SampleRun(paths, source, view_, album_, traces_, options);
   }
   emit imageChanged();
   emit albumChanged();

@@ -14,10 +14,6 @@ class Dialogs;
 class Shell;
 struct SampleView;
 
-/// Status text with which album building starts; from here on the sample
-/// run fills the album page.
-inline constexpr char kAlbumBuildingStatus[] = "Подготовка альбома к добавлению объектов...";
-
 /// The sample command "Открыть образец..." and the results command
 /// "Сохранить результаты...".
 class SampleController : public QObject {
