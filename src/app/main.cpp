@@ -1,16 +1,33 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QTimer>
+#include <cstdio>
 
 #include "app/app_settings.h"
 #include "app/main_window.h"
 #include "app/splash.h"
+#include "app/start_options.h"
 #include "app/texts.h"
 
-// vemo [image files...]: with files, the window starts by running
+// vemo [--help] [image files...]: with files, the window starts by running
 // "Открыть образец..." on them (the way scripts/run shows the bundled sample).
 int main(int argc, char* argv[]) {
+  // Help needs no display: answered before Qt looks for one.
+  QStringList raw_args;
+  for (int i = 1; i < argc; ++i) raw_args.append(QString::fromLocal8Bit(argv[i]));
+  if (vemo::ParseStartOptions(raw_args).action == vemo::StartOptions::Action::kHelp) {
+    std::fputs(vemo::StartUsage().toUtf8().constData(), stdout);
+    return 0;
+  }
   QApplication app(argc, argv);
+  // Qt has taken its own options (-platform, -style...) out of the arguments.
+  const vemo::StartOptions options = vemo::ParseStartOptions(QApplication::arguments().mid(1));
+  if (options.action == vemo::StartOptions::Action::kUsageError) {
+    std::fprintf(stderr, "vemo: %s\nСправка: vemo --help\n", options.error.toUtf8().constData());
+    return vemo::kStartExitUsage;
+  }
+  // Lets the desktop match the window to vemo.desktop (its icon in the task bar).
+  QGuiApplication::setDesktopFileName("vemo");
   // Qt's own texts (file dialogs, standard buttons, edit menus) in Russian
   // like the rest of the program.
   vemo::InstallQtTranslation(app);
@@ -28,7 +45,7 @@ int main(int argc, char* argv[]) {
   window.activateWindow();
 
   QStringList files;
-  for (const QString& argument : QApplication::arguments().mid(1)) {
+  for (const QString& argument : options.files) {
     files.append(QFileInfo(argument).absoluteFilePath());
   }
   if (!files.isEmpty()) {
