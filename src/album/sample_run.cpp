@@ -43,6 +43,8 @@ SampleFileReport ProcessFile(const std::string& path, SampleView& view, Album& a
     if (options.use_side_files) WriteColorFile(color_path, background);
   }
   file.background = background;
+  file.width_px = view.image.Width();
+  file.height_px = view.image.Height();
 
   // A mask file that cannot be used (damaged, made for another image size)
   // is reported and then treated as absent, so it is rebuilt and replaced.

@@ -64,6 +64,9 @@ struct SampleFileReport {
   /// first_object + objects_added - 1.
   int first_object = 0;
   int objects_added = 0;
+  /// Size of the image as it was read.
+  int width_px = 0;
+  int height_px = 0;
 };
 
 /// Texts of the album page's panels, set after the last file.

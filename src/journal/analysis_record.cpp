@@ -1,0 +1,83 @@
+#include "journal/analysis_record.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+
+namespace vemo {
+
+AnalysisRecord DescribeAnalysis(const std::vector<SampleFileReport>& files, const Album& album,
+                                const TTraces& traces) {
+  AnalysisRecord a;
+  a.program_version = JournalProgramVersion();
+  a.objects_album = album.Thumbs.Count();
+  a.objects_filter = album.fThumbs.Count();
+
+  std::vector<int> image_of(traces.size(), 0);
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    const SampleFileReport& f = files[k];
+    JournalImage image;
+    image.position = static_cast<int>(k);
+    image.path = f.path;
+    image.width_px = f.width_px;
+    image.height_px = f.height_px;
+    image.background = f.background;
+    if (f.threshold1) image.threshold1 = *f.threshold1;
+    if (f.threshold2) image.threshold2 = *f.threshold2;
+    image.mask_from_file = f.mask_from_file;
+    image.objects_added = f.objects_added;
+    a.images.push_back(image);
+    for (int i = f.first_object; i < f.first_object + f.objects_added; ++i) {
+      if (i >= 0 && static_cast<std::size_t>(i) < traces.size())
+        image_of[static_cast<std::size_t>(i)] = image.position;
+    }
+  }
+
+  // Objects the user deleted are in neither view and are not recorded.
+  std::vector<std::optional<AlbumViewId>> view_of(traces.size());
+  for (AlbumViewId id : {AlbumViewId::kThumbs, AlbumViewId::kFilter}) {
+    for (const AlbumItem& item : ViewOf(album, id).Items()) {
+      if (item.identifier >= 0 && static_cast<std::size_t>(item.identifier) < traces.size())
+        view_of[static_cast<std::size_t>(item.identifier)] = id;
+    }
+  }
+  for (std::size_t i = 0; i < traces.size(); ++i) {
+    if (!view_of[i]) continue;
+    const TTraceInfo& t = traces[i];
+    JournalObject o;
+    o.number = static_cast<int>(i) + 1;
+    o.image_position = image_of[i];
+    o.view = *view_of[i];
+    o.bounds = t.Bounds;
+    o.centroid_x = t.CentroidX;
+    o.centroid_y = t.CentroidY;
+    o.thickness_px = Thickness(t);
+    o.height_px = Height(t);
+    o.pixel_count = t.Features[kSlotPixelCount].Value;
+    o.area_px = Area(t);
+    a.objects.push_back(o);
+  }
+
+  const std::vector<FractionObject> album_objects = FractionObjectsOf(album.Thumbs, traces);
+  const FractionShares shares = ComputeFractionShares(album_objects);
+  for (int f = 0; f < kFractionCount; ++f) {
+    a.fractions[static_cast<std::size_t>(f)].area_share = shares.by_area[static_cast<std::size_t>(f)];
+    a.fractions[static_cast<std::size_t>(f)].count_share = shares.by_count[static_cast<std::size_t>(f)];
+  }
+  for (const FractionObject& o : album_objects) {
+    const int f = FractionOfThickness(ThicknessMillimetres(o.thickness_px));
+    if (f >= 0) ++a.fractions[static_cast<std::size_t>(f)].objects;
+  }
+  return a;
+}
+
+void AddImageFileFacts(AnalysisRecord& analysis) {
+  for (JournalImage& image : analysis.images) {
+    QFile file(QString::fromStdString(image.path));
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file)) continue;
+    image.file_size = file.size();
+    image.sha256 = hash.result().toHex().toStdString();
+  }
+}
+
+}  // namespace vemo

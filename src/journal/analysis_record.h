@@ -1,0 +1,23 @@
+#pragma once
+
+#include <vector>
+
+#include "album/album.h"
+#include "album/sample_run.h"
+#include "journal/journal_records.h"
+#include "objects/vemo_trace.h"
+
+namespace vemo {
+
+/// The journal's record of an album: the run's images (without their file
+/// facts), the objects of both views in number order, the fraction shares
+/// exactly as the `.xls` sheet has them and each fraction's object count.
+/// Times, sample, operator and the filter flag are the caller's.
+AnalysisRecord DescribeAnalysis(const std::vector<SampleFileReport>& files, const Album& album,
+                                const TTraces& traces);
+
+/// Reads each image file for its size and SHA-256; a file that cannot be
+/// read keeps size -1 and an empty checksum.
+void AddImageFileFacts(AnalysisRecord& analysis);
+
+}  // namespace vemo

@@ -1,0 +1,365 @@
+#include "journal/journal.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+#include <atomic>
+#include <map>
+
+#include "journal/journal_sql.h"
+
+namespace vemo {
+
+using detail::Dialect;
+using detail::Exec;
+using detail::OptionalText;
+using detail::Run;
+using detail::SqlFailure;
+using detail::Text;
+
+namespace {
+
+// Writers wait this long for one another before a write counts as failed.
+constexpr int kBusyTimeoutMs = 15000;
+constexpr int kConnectTimeoutS = 10;
+
+QString NewConnectionName() {
+  static std::atomic<long> counter{0};
+  return QStringLiteral("vemo-journal-%1").arg(counter.fetch_add(1));
+}
+
+Dialect DialectOf(const JournalLocation& location) {
+  return location.kind == JournalLocation::Kind::kPostgres ? Dialect::kPostgres : Dialect::kSqlite;
+}
+
+std::string Std(const QVariant& v) { return v.toString().toStdString(); }
+std::optional<std::string> OptionalStd(const QVariant& v) {
+  if (v.isNull()) return std::nullopt;
+  return Std(v);
+}
+std::optional<int> OptionalInt(const QVariant& v) {
+  if (v.isNull()) return std::nullopt;
+  return v.toInt();
+}
+QVariant OptionalIntValue(const std::optional<int>& v) {
+  return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::Int));
+}
+
+const char* ViewName(AlbumViewId view) { return view == AlbumViewId::kThumbs ? "album" : "filter"; }
+
+// The UTC start of a local calendar day, in the journal's time form.
+QString DayStartUtc(const QDate& day) {
+  return QDateTime(day, QTime(0, 0)).toUTC().toString("yyyy-MM-ddTHH:mm:ss.zzzZ");
+}
+
+}  // namespace
+
+std::string JournalTimestampNow() {
+  return QDateTime::currentDateTimeUtc().toString("yyyy-MM-ddTHH:mm:ss.zzzZ").toStdString();
+}
+
+std::string JournalProgramVersion() { return VEMO_PROGRAM_VERSION; }
+
+Journal::Journal(const std::string& name, int up_to_version)
+    : location_(ParseJournalName(name)), connection_(NewConnectionName()) {
+  if (IsPostgres())
+    OpenPostgres();
+  else
+    OpenSqlite();
+  try {
+    detail::MigrateSchema(db_, DialectOf(location_), up_to_version);
+  } catch (const SqlFailure& e) {
+    Fail("Не удалось подготовить журнал анализов", e.text);
+  }
+}
+
+Journal::~Journal() {
+  db_.close();
+  db_ = QSqlDatabase();
+  QSqlDatabase::removeDatabase(connection_);
+}
+
+void Journal::Fail(const std::string& what, const QString& detail) const {
+  std::string text = what + " \"" + location_.DisplayName() + "\"";
+  QString reason = detail.simplified();
+  while (reason.endsWith('.')) reason.chop(1);
+  if (!reason.isEmpty()) text += ": " + reason.toStdString();
+  throw JournalError(text + ".");
+}
+
+void Journal::OpenSqlite() {
+  if (!QSqlDatabase::isDriverAvailable("QSQLITE"))
+    throw JournalError("Драйвер SQLite для Qt не установлен (пакет libqt6sql6-sqlite).");
+  if (QFileInfo(QString::fromStdString(location_.path)).isDir())
+    Fail("Журнал анализов указывает на папку, а не на файл", {});
+  // A journal whose file the user made read-only stays so, for root too.
+  const QFileInfo file(QString::fromStdString(location_.path));
+  read_only_ = file.exists() && !(file.permissions() & QFileDevice::WriteOwner);
+  db_ = QSqlDatabase::addDatabase("QSQLITE", connection_);
+  db_.setDatabaseName(QString::fromStdString(location_.path));
+  QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs);
+  if (read_only_) options += ";QSQLITE_OPEN_READONLY";
+  db_.setConnectOptions(options);
+  if (!db_.open()) Fail("Не удалось открыть журнал анализов", db_.lastError().databaseText());
+  if (read_only_) return;
+  try {
+    // Readers never block writers, and a commit need not wait for the disk
+    // twice. Switching to WAL needs a moment alone with the file; a read-only
+    // journal simply stays as it is and fails on the first write instead.
+    QSqlQuery mode(db_);
+    for (int attempt = 0; attempt < 50 && !mode.exec("PRAGMA journal_mode=WAL"); ++attempt)
+      QThread::msleep(20);
+    Exec(db_, "PRAGMA synchronous=NORMAL");
+    Exec(db_, "PRAGMA foreign_keys=ON");
+    // A file that is not a database fails here, not later in the middle of a write.
+    Exec(db_, "SELECT count(*) FROM sqlite_master");
+  } catch (const SqlFailure& e) {
+    Fail("Не удалось открыть журнал анализов", e.text);
+  }
+}
+
+void Journal::OpenPostgres() {
+  if (!QSqlDatabase::isDriverAvailable("QPSQL"))
+    throw JournalError("Драйвер PostgreSQL для Qt не установлен (пакет libqt6sql6-psql).");
+  db_ = QSqlDatabase::addDatabase("QPSQL", connection_);
+  if (!location_.host.empty()) db_.setHostName(QString::fromStdString(location_.host));
+  if (location_.port >= 0) db_.setPort(location_.port);
+  if (!location_.user.empty()) db_.setUserName(QString::fromStdString(location_.user));
+  db_.setDatabaseName(QString::fromStdString(location_.database));
+  // No password is ever set here: libpq reads ~/.pgpass or PGPASSWORD itself.
+  db_.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(kConnectTimeoutS));
+  if (!db_.open()) Fail("Не удалось подключиться к журналу анализов", db_.lastError().databaseText());
+  try {
+    // Notices ("already exists, skipping") are for administrators, not users.
+    Exec(db_, "SET client_min_messages TO WARNING");
+  } catch (const SqlFailure& e) {
+    Fail("Не удалось подключиться к журналу анализов", e.text);
+  }
+}
+
+int Journal::SchemaVersion() {
+  try {
+    return detail::ReadSchemaVersion(db_, DialectOf(location_));
+  } catch (const SqlFailure& e) {
+    Fail("Не удалось прочитать журнал анализов", e.text);
+  }
+}
+
+std::int64_t Journal::Record(const AnalysisRecord& a, std::optional<std::int64_t> replace_id) {
+  const Dialect dialect = DialectOf(location_);
+  if (read_only_) Fail("Журнал анализов доступен только для чтения:", {});
+  std::int64_t id = 0;
+  // Declared outside the transaction's scope: PostgreSQL frees a prepared
+  // statement only after a failed transaction has been rolled back.
+  QSqlQuery image(db_), fraction(db_), object(db_);
+  try {
+    detail::BeginWrite(db_, dialect);
+    try {
+      const QVariant sample_key = detail::SampleKey(QString::fromStdString(a.sample));
+      bool replaced = false;
+      if (replace_id) {
+        QSqlQuery update = Exec(
+            db_,
+            "UPDATE analyses SET finished_at = ?, sample = ?, sample_key = ?, operator = ?,"
+            " program_version = ?, filter_ran = ?, objects_album = ?, objects_filter = ?"
+            " WHERE id = ?",
+            {Text(a.finished_at), Text(a.sample), sample_key, OptionalText(a.operator_name),
+             Text(a.program_version), int(a.filter_ran), a.objects_album, a.objects_filter,
+             qint64(*replace_id)});
+        replaced = update.numRowsAffected() > 0;
+        if (replaced) {
+          id = *replace_id;
+          for (const char* table :
+               {"DELETE FROM images WHERE analysis_id = ?", "DELETE FROM fractions WHERE analysis_id = ?",
+                "DELETE FROM objects WHERE analysis_id = ?"})
+            Exec(db_, table, {qint64(id)});
+        }
+      }
+      if (!replaced) {
+        QSqlQuery insert = Exec(
+            db_,
+            "INSERT INTO analyses (started_at, finished_at, sample, sample_key, operator,"
+            " program_version, filter_ran, objects_album, objects_filter)"
+            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id",
+            {Text(a.started_at), Text(a.finished_at), Text(a.sample), sample_key,
+             OptionalText(a.operator_name), Text(a.program_version), int(a.filter_ran),
+             a.objects_album, a.objects_filter});
+        if (!insert.next()) throw SqlFailure{"no id returned"};
+        id = insert.value(0).toLongLong();
+        insert.finish();
+      }
+
+      image.prepare(
+          "INSERT INTO images (analysis_id, position, path, file_size, sha256, width, height,"
+          " background_r, background_g, background_b, threshold1, threshold2, mask_from_file,"
+          " objects_added) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+      for (const JournalImage& i : a.images) {
+        Run(image, {qint64(id), i.position, Text(i.path),
+                    i.file_size >= 0 ? QVariant(qint64(i.file_size)) : QVariant(QMetaType(QMetaType::LongLong)),
+                    i.sha256.empty() ? QVariant(QMetaType(QMetaType::QString)) : Text(i.sha256),
+                    i.width_px, i.height_px, int(i.background.r), int(i.background.g),
+                    int(i.background.b), OptionalIntValue(i.threshold1),
+                    OptionalIntValue(i.threshold2), int(i.mask_from_file), i.objects_added});
+      }
+      fraction.prepare(
+          "INSERT INTO fractions (analysis_id, fraction, area_share, count_share, objects)"
+          " VALUES (?, ?, ?, ?, ?)");
+      for (int f = 0; f < kFractionCount; ++f) {
+        const JournalFraction& r = a.fractions[static_cast<std::size_t>(f)];
+        Run(fraction, {qint64(id), f, r.area_share, r.count_share, r.objects});
+      }
+      object.prepare(
+          "INSERT INTO objects (analysis_id, number, image_position, view, bound_left, bound_top,"
+          " bound_right, bound_bottom, centroid_x, centroid_y, thickness, height, pixel_count,"
+          " area) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+      for (const JournalObject& o : a.objects) {
+        Run(object, {qint64(id), o.number, o.image_position, ViewName(o.view), o.bounds.Left,
+                     o.bounds.Top, o.bounds.Right, o.bounds.Bottom, double(o.centroid_x),
+                     double(o.centroid_y), double(o.thickness_px), double(o.height_px),
+                     double(o.pixel_count), double(o.area_px)});
+      }
+      detail::Commit(db_);
+    } catch (...) {
+      detail::Rollback(db_);
+      throw;
+    }
+  } catch (const SqlFailure& e) {
+    Fail("Не удалось записать анализ в журнал", e.text);
+  }
+  return id;
+}
+
+std::vector<AnalysisSummary> Journal::List(const AnalysisFilter& filter) {
+  // Fixed pieces of text only; every value the user typed is bound.
+  QString where = " WHERE 1 = 1";
+  QVariantList values;
+  if (!filter.sample_text.empty()) {
+    where += IsPostgres() ? " AND strpos(a.sample_key, ?) > 0" : " AND instr(a.sample_key, ?) > 0";
+    values << detail::SampleKey(QString::fromStdString(filter.sample_text));
+  }
+  if (filter.since.isValid()) {
+    where += " AND a.started_at >= ?";
+    values << DayStartUtc(filter.since);
+  }
+  if (filter.until.isValid()) {
+    where += " AND a.started_at < ?";
+    values << DayStartUtc(filter.until.addDays(1));
+  }
+  std::vector<AnalysisSummary> list;
+  try {
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    const QString sql =
+        "SELECT a.id, a.started_at, a.sample, a.operator, a.objects_album, a.objects_filter,"
+        " f.fraction, f.area_share, f.count_share FROM analyses a"
+        " LEFT JOIN fractions f ON f.analysis_id = a.id" +
+        where + " ORDER BY a.started_at DESC, a.id DESC, f.fraction";
+    if (!q.prepare(sql)) throw SqlFailure{q.lastError().databaseText()};
+    for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
+    if (!q.exec()) throw SqlFailure{q.lastError().databaseText()};
+    while (q.next()) {
+      const std::int64_t id = q.value(0).toLongLong();
+      if (list.empty() || list.back().id != id) {
+        AnalysisSummary s;
+        s.id = id;
+        s.started_at = Std(q.value(1));
+        s.sample = Std(q.value(2));
+        s.operator_name = OptionalStd(q.value(3));
+        s.objects_album = q.value(4).toInt();
+        s.objects_filter = q.value(5).toInt();
+        list.push_back(std::move(s));
+      }
+      const int f = q.value(6).isNull() ? -1 : q.value(6).toInt();
+      if (f >= 0 && f < kFractionCount) {
+        list.back().area_share[static_cast<std::size_t>(f)] = q.value(7).toDouble();
+        list.back().count_share[static_cast<std::size_t>(f)] = q.value(8).toDouble();
+      }
+    }
+  } catch (const SqlFailure& e) {
+    Fail("Не удалось прочитать журнал анализов", e.text);
+  }
+  return list;
+}
+
+std::optional<AnalysisRecord> Journal::Load(std::int64_t id) {
+  AnalysisRecord a;
+  try {
+    QSqlQuery head = Exec(db_,
+                          "SELECT id, started_at, finished_at, sample, operator, program_version,"
+                          " filter_ran, objects_album, objects_filter FROM analyses WHERE id = ?",
+                          {qint64(id)});
+    if (!head.next()) return std::nullopt;
+    a.id = head.value(0).toLongLong();
+    a.started_at = Std(head.value(1));
+    a.finished_at = Std(head.value(2));
+    a.sample = Std(head.value(3));
+    a.operator_name = OptionalStd(head.value(4));
+    a.program_version = Std(head.value(5));
+    a.filter_ran = head.value(6).toInt() != 0;
+    a.objects_album = head.value(7).toInt();
+    a.objects_filter = head.value(8).toInt();
+    head.finish();
+
+    QSqlQuery images = Exec(db_,
+                            "SELECT position, path, file_size, sha256, width, height, background_r,"
+                            " background_g, background_b, threshold1, threshold2, mask_from_file,"
+                            " objects_added FROM images WHERE analysis_id = ? ORDER BY position",
+                            {qint64(id)});
+    while (images.next()) {
+      JournalImage i;
+      i.position = images.value(0).toInt();
+      i.path = Std(images.value(1));
+      i.file_size = images.value(2).isNull() ? -1 : images.value(2).toLongLong();
+      i.sha256 = Std(images.value(3));
+      i.width_px = images.value(4).toInt();
+      i.height_px = images.value(5).toInt();
+      i.background = {static_cast<std::uint8_t>(images.value(8).toInt()),
+                      static_cast<std::uint8_t>(images.value(7).toInt()),
+                      static_cast<std::uint8_t>(images.value(6).toInt())};
+      i.threshold1 = OptionalInt(images.value(9));
+      i.threshold2 = OptionalInt(images.value(10));
+      i.mask_from_file = images.value(11).toInt() != 0;
+      i.objects_added = images.value(12).toInt();
+      a.images.push_back(std::move(i));
+    }
+    QSqlQuery fractions = Exec(db_,
+                               "SELECT fraction, area_share, count_share, objects FROM fractions"
+                               " WHERE analysis_id = ? ORDER BY fraction",
+                               {qint64(id)});
+    while (fractions.next()) {
+      const int f = fractions.value(0).toInt();
+      if (f < 0 || f >= kFractionCount) continue;
+      a.fractions[static_cast<std::size_t>(f)] = {fractions.value(1).toDouble(),
+                                                  fractions.value(2).toDouble(),
+                                                  fractions.value(3).toInt()};
+    }
+    QSqlQuery objects =
+        Exec(db_,
+             "SELECT number, image_position, view, bound_left, bound_top, bound_right,"
+             " bound_bottom, centroid_x, centroid_y, thickness, height, pixel_count, area"
+             " FROM objects WHERE analysis_id = ? ORDER BY number",
+             {qint64(id)});
+    while (objects.next()) {
+      JournalObject o;
+      o.number = objects.value(0).toInt();
+      o.image_position = objects.value(1).toInt();
+      o.view = objects.value(2).toString() == "filter" ? AlbumViewId::kFilter : AlbumViewId::kThumbs;
+      o.bounds = {objects.value(3).toInt(), objects.value(4).toInt(), objects.value(5).toInt(),
+                  objects.value(6).toInt()};
+      o.centroid_x = static_cast<float>(objects.value(7).toDouble());
+      o.centroid_y = static_cast<float>(objects.value(8).toDouble());
+      o.thickness_px = static_cast<float>(objects.value(9).toDouble());
+      o.height_px = static_cast<float>(objects.value(10).toDouble());
+      o.pixel_count = static_cast<float>(objects.value(11).toDouble());
+      o.area_px = static_cast<float>(objects.value(12).toDouble());
+      a.objects.push_back(o);
+    }
+  } catch (const SqlFailure& e) {
+    Fail("Не удалось прочитать журнал анализов", e.text);
+  }
+  return a;
+}
+
+}  // namespace vemo

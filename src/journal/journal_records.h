@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QDate>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "album/album.h"
+#include "core/image24.h"
+#include "export/fraction_results.h"
+#include "objects/vemo_trace.h"
+
+namespace vemo {
+
+/// One image of an analysis as the journal keeps it.
+struct JournalImage {
+  int position = 0;  ///< 0 for the first image of the run
+  std::string path;
+  std::int64_t file_size = -1;  ///< -1 when the file could not be read
+  std::string sha256;           ///< lower-case hex; empty when the file could not be read
+  int width_px = 0;
+  int height_px = 0;
+  Bgr background{};
+  /// The two thresholds of mask building; absent when the mask came from its file.
+  std::optional<int> threshold1;
+  std::optional<int> threshold2;
+  bool mask_from_file = false;
+  int objects_added = 0;
+
+  friend bool operator==(const JournalImage&, const JournalImage&) = default;
+};
+
+/// One object of the album as the journal keeps it: enough to recompute the
+/// fractions and the size distributions later.
+struct JournalObject {
+  int number = 0;          ///< the number shown to the user (identifier + 1)
+  int image_position = 0;  ///< the image it was found on
+  AlbumViewId view = AlbumViewId::kThumbs;
+  TTraceBounds bounds;
+  float centroid_x = 0;
+  float centroid_y = 0;
+  float thickness_px = 0;
+  float height_px = 0;
+  float pixel_count = 0;
+  float area_px = 0;
+
+  friend bool operator==(const JournalObject&, const JournalObject&) = default;
+};
+
+/// One fraction's result: the shares of the `.xls` sheet and its object count.
+struct JournalFraction {
+  double area_share = 0;
+  double count_share = 0;
+  int objects = 0;
+};
+
+/// One analysis: a run of one sample, as recorded.
+struct AnalysisRecord {
+  std::int64_t id = 0;      ///< given by the journal
+  std::string started_at;   ///< UTC, "YYYY-MM-DDTHH:MM:SS.zzzZ"
+  std::string finished_at;  ///< UTC, the time of the recorded state
+  std::string sample;
+  std::optional<std::string> operator_name;
+  std::string program_version;
+  bool filter_ran = false;
+  int objects_album = 0;   ///< items of "Альбом"
+  int objects_filter = 0;  ///< items of "Объекты удалённые фильтром"
+  std::vector<JournalImage> images;
+  std::array<JournalFraction, kFractionCount> fractions{};
+  std::vector<JournalObject> objects;
+};
+
+/// A line of the list of analyses.
+struct AnalysisSummary {
+  std::int64_t id = 0;
+  std::string started_at;
+  std::string sample;
+  std::optional<std::string> operator_name;
+  int objects_album = 0;
+  int objects_filter = 0;
+  std::array<double, kFractionCount> area_share{};
+  std::array<double, kFractionCount> count_share{};
+};
+
+/// Which analyses a list shows. Dates are local calendar days, both included;
+/// an invalid date leaves that end open. The sample text matches anywhere in
+/// the sample name, ignoring case.
+struct AnalysisFilter {
+  std::string sample_text;
+  QDate since;
+  QDate until;
+};
+
+/// The current time in UTC in the journal's form.
+std::string JournalTimestampNow();
+
+/// The program version recorded with each analysis.
+std::string JournalProgramVersion();
+
+}  // namespace vemo

@@ -1,0 +1,255 @@
+// One table of cases, run on a SQLite file and on a real PostgreSQL server.
+#include <gtest/gtest.h>
+
+#include <QSqlQuery>
+#include <bit>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "export/fraction_results.h"
+#include "journal/journal.h"
+#include "journal_fixtures.h"
+
+namespace vemo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A number cell of the fraction sheet: its double at byte 10 of the record.
+std::uint64_t SheetBits(const std::string& xls, std::size_t offset) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, xls.data() + offset + 10, 8);
+  return bits;
+}
+
+class JournalCases : public ::testing::TestWithParam<Backend> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == Backend::kPostgres) {
+      std::string error;
+      if (TestServer(&error).url.empty()) FAIL() << error;
+    }
+    name_ = NewJournalName(GetParam(), dir_);
+  }
+  TempDir dir_;
+  std::string name_;
+};
+
+TEST_P(JournalCases, FractionsComeBackBitForBitAsTheSheetHasThem) {
+  const RunAlbum run = MakeRunAlbum();
+  ASSERT_GT(run.album.Thumbs.Count(), 5);
+  const fs::path xls = dir_.path() / "fractions.xls";
+  SaveFractionResults(xls.string(), FractionObjectsOf(run.album.Thumbs, run.traces));
+  const std::string sheet = ReadFile(xls);
+
+  AnalysisRecord recorded = RecordOf(run, "Партия 17");
+  recorded.operator_name = "Иванова";
+  recorded.filter_ran = true;
+  recorded.images[0].sha256 = std::string(64, 'a');
+  recorded.images[0].file_size = 123456789012;
+  Journal journal(name_);
+  const std::int64_t id = journal.Record(recorded);
+
+  const std::optional<AnalysisRecord> back = journal.Load(id);
+  ASSERT_TRUE(back);
+  const std::vector<AnalysisSummary> list = journal.List();
+  ASSERT_EQ(list.size(), 1u);
+  for (int f = 0; f < kFractionCount; ++f) {
+    SCOPED_TRACE(f);
+    const std::uint64_t area = SheetBits(sheet, 12 + f * 39 + 21);
+    const std::uint64_t count = SheetBits(sheet, 12 + 7 * 39 + f * 18);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(back->fractions[f].area_share), area);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(back->fractions[f].count_share), count);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(list[0].area_share[f]), area);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(list[0].count_share[f]), count);
+    EXPECT_EQ(back->fractions[f].objects, recorded.fractions[f].objects);
+  }
+  EXPECT_EQ(back->sample, "Партия 17");
+  EXPECT_EQ(back->operator_name, "Иванова");
+  EXPECT_TRUE(back->filter_ran);
+  EXPECT_EQ(back->objects_album, run.album.Thumbs.Count());
+  EXPECT_EQ(back->images, recorded.images);
+  EXPECT_EQ(back->objects, recorded.objects);
+  EXPECT_EQ(back->started_at, recorded.started_at);
+  EXPECT_EQ(back->program_version, recorded.program_version);
+}
+
+TEST_P(JournalCases, TextsComeBackVerbatimAndTheSampleFilterIgnoresCase) {
+  const RunAlbum run = MakeRunAlbum(5, 4);
+  const std::string hostile = "Партия 17 '); DROP TABLE analyses;--";
+  Journal journal(name_);
+  AnalysisRecord a = RecordOf(run, hostile);
+  a.operator_name = "O'Brien \"Ё\" \\ %_";
+  const std::int64_t first = journal.Record(a);
+  const std::int64_t second = journal.Record(RecordOf(run, "Партия 18"));
+  EXPECT_NE(first, second);
+
+  const std::optional<AnalysisRecord> back = journal.Load(first);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->sample, hostile);
+  EXPECT_EQ(back->operator_name, a.operator_name);
+  EXPECT_EQ(journal.List().size(), 2u);
+
+  struct Case {
+    const char* text;
+    std::vector<std::int64_t> ids;
+  };
+  for (const Case& c : std::vector<Case>{{"партия 17 ')", {first}},
+                                         {"ПАРТИЯ", {second, first}},
+                                         {"DROP TABLE", {first}},
+                                         {"%", {}},
+                                         {"_", {}},
+                                         {"'", {first}}}) {
+    SCOPED_TRACE(c.text);
+    AnalysisFilter filter;
+    filter.sample_text = c.text;
+    std::vector<std::int64_t> ids;
+    for (const AnalysisSummary& s : journal.List(filter)) ids.push_back(s.id);
+    EXPECT_EQ(ids, c.ids);
+  }
+}
+
+TEST_P(JournalCases, ListsNewestFirstWithinTheDates) {
+  const RunAlbum run = MakeRunAlbum(7, 3);
+  Journal journal(name_);
+  // Noon UTC stays on its calendar day in every time zone within 11 hours.
+  const std::int64_t a = journal.Record(RecordOf(run, "A", "2026-11-30T12:00:00.000Z"));
+  const std::int64_t b = journal.Record(RecordOf(run, "B", "2026-12-02T12:00:00.000Z"));
+  const std::int64_t c = journal.Record(RecordOf(run, "C", "2026-12-01T12:00:00.000Z"));
+  struct Case {
+    QDate since, until;
+    std::vector<std::int64_t> ids;
+  };
+  for (const Case& k : std::vector<Case>{{{}, {}, {b, c, a}},
+                                         {QDate(2026, 12, 1), {}, {b, c}},
+                                         {{}, QDate(2026, 12, 1), {c, a}},
+                                         {QDate(2026, 12, 1), QDate(2026, 12, 1), {c}},
+                                         {QDate(2026, 12, 3), {}, {}}}) {
+    AnalysisFilter filter;
+    filter.since = k.since;
+    filter.until = k.until;
+    std::vector<std::int64_t> ids;
+    for (const AnalysisSummary& s : journal.List(filter)) ids.push_back(s.id);
+    EXPECT_EQ(ids, k.ids) << k.since.toString().toStdString() << " .. "
+                          << k.until.toString().toStdString();
+  }
+}
+
+TEST_P(JournalCases, SavingAgainReplacesTheAnalysis) {
+  RunAlbum run = MakeRunAlbum(9, 6);
+  Journal journal(name_);
+  const std::int64_t other = journal.Record(RecordOf(run, "другая"));
+  AnalysisRecord first = RecordOf(run, "Партия", "2026-12-01T08:00:00.000Z");
+  const std::int64_t id = journal.Record(first);
+
+  // The user deletes an object and saves again: the same analysis, new state.
+  run.album.Thumbs.Delete(0);
+  AnalysisRecord second = RecordOf(run, "Партия", "2026-12-05T08:00:00.000Z");
+  second.finished_at = "2026-12-05T08:10:00.000Z";
+  EXPECT_EQ(journal.Record(second, id), id);
+  const std::optional<AnalysisRecord> back = journal.Load(id);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->started_at, first.started_at);
+  EXPECT_EQ(back->finished_at, second.finished_at);
+  EXPECT_EQ(back->objects_album, first.objects_album - 1);
+  EXPECT_EQ(back->objects.size(), first.objects.size() - 1);
+  EXPECT_EQ(journal.List().size(), 2u);
+  ASSERT_TRUE(journal.Load(other));
+  EXPECT_EQ(journal.Load(other)->objects.size(), first.objects.size());
+
+  // An analysis removed meanwhile is recorded anew instead of vanishing.
+  const std::int64_t fresh = journal.Record(second, 424242);
+  EXPECT_NE(fresh, 424242);
+  EXPECT_EQ(journal.List().size(), 3u);
+}
+
+TEST_P(JournalCases, AFailedRecordLeavesNothingBehind) {
+  const RunAlbum run = MakeRunAlbum(11, 5);
+  Journal journal(name_);
+  journal.Record(RecordOf(run, "целая"));
+  AnalysisRecord broken = RecordOf(run, "сломанная");
+  ASSERT_GE(broken.objects.size(), 2u);
+  broken.objects[1].number = broken.objects[0].number;  // the second insert fails
+  EXPECT_THROW(journal.Record(broken), JournalError);
+  const std::vector<AnalysisSummary> list = journal.List();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].sample, "целая");
+  QSqlQuery images(journal.database());
+  ASSERT_TRUE(images.exec("SELECT count(*) FROM images"));
+  ASSERT_TRUE(images.next());
+  EXPECT_EQ(images.value(0).toInt(), static_cast<int>(run.files.size()));
+}
+
+TEST_P(JournalCases, AJournalOfTheFirstSchemaIsMigrated) {
+  {
+    Journal old(name_, 1);
+    EXPECT_EQ(old.SchemaVersion(), 1);
+    QSqlQuery q(old.database());
+    ASSERT_TRUE(q.exec(
+        "INSERT INTO analyses (started_at, finished_at, sample, operator, program_version,"
+        " filter_ran, objects_album, objects_filter) VALUES ('2026-10-01T10:00:00.000Z',"
+        " '2026-10-01T10:05:00.000Z', 'Старая ПАРТИЯ', NULL, '0.1', 0, 1, 0)"));
+    ASSERT_TRUE(q.exec("INSERT INTO fractions VALUES (1, 3, 1.0, 1.0, 1)"));
+  }
+  Journal journal(name_);
+  EXPECT_EQ(journal.SchemaVersion(), kJournalSchemaVersion);
+  AnalysisFilter filter;
+  filter.sample_text = "старая партия";
+  const std::vector<AnalysisSummary> list = journal.List(filter);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].area_share[3], 1.0);
+  EXPECT_FALSE(list[0].operator_name);
+  // And it takes new analyses.
+  journal.Record(RecordOf(MakeRunAlbum(13, 3), "новая"));
+  EXPECT_EQ(journal.List().size(), 2u);
+}
+
+TEST_P(JournalCases, AJournalOfANewerProgramIsRefused) {
+  {
+    Journal journal(name_);
+    QSqlQuery q(journal.database());
+    ASSERT_TRUE(q.exec("UPDATE journal_meta SET value = '99' WHERE name = 'schema_version'"));
+  }
+  try {
+    Journal journal(name_);
+    ADD_FAILURE() << "opened";
+  } catch (const JournalError& e) {
+    EXPECT_NE(std::string(e.what()).find("более новой версией"), std::string::npos) << e.what();
+  }
+}
+
+TEST_P(JournalCases, FourWritersAtOnceOnANewJournal) {
+  const RunAlbum run = MakeRunAlbum(15, 6);
+  constexpr int kWriters = 4;
+  constexpr int kEach = 5;
+  std::vector<std::string> errors(kWriters);
+  std::vector<std::thread> writers;
+  for (int w = 0; w < kWriters; ++w) {
+    writers.emplace_back([&, w] {
+      try {
+        Journal journal(name_);  // all four create the schema at once
+        for (int k = 0; k < kEach; ++k)
+          journal.Record(RecordOf(run, "писатель " + std::to_string(w)));
+      } catch (const std::exception& e) {
+        errors[w] = e.what();
+      }
+    });
+  }
+  for (std::thread& t : writers) t.join();
+  for (const std::string& e : errors) EXPECT_EQ(e, "");
+  Journal journal(name_);
+  EXPECT_EQ(journal.List().size(), static_cast<std::size_t>(kWriters * kEach));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, JournalCases,
+                         ::testing::Values(Backend::kSqlite, Backend::kPostgres), BackendName);
+
+}  // namespace
+}  // namespace vemo::test
