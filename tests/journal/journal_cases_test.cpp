@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <thread>
 
 #include "export/fraction_results.h"
@@ -22,11 +23,25 @@ std::string ReadFile(const fs::path& p) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// A number cell of the fraction sheet: its double at byte 10 of the record.
-std::uint64_t SheetBits(const std::string& xls, std::size_t offset) {
-  std::uint64_t bits = 0;
-  std::memcpy(&bits, xls.data() + offset + 10, 8);
-  return bits;
+// The number cells of the fraction sheet by (row, column): BIFF records of
+// type 0x0203 hold row, column, format and the double.
+std::map<std::pair<int, int>, std::uint64_t> SheetNumbers(const std::string& xls) {
+  std::map<std::pair<int, int>, std::uint64_t> cells;
+  auto u16 = [&](std::size_t at) {
+    return static_cast<int>(static_cast<unsigned char>(xls[at]) |
+                            static_cast<unsigned char>(xls[at + 1]) << 8);
+  };
+  for (std::size_t at = 0; at + 4 <= xls.size();) {
+    const int type = u16(at);
+    const int length = u16(at + 2);
+    if (type == 0x0203 && length == 14 && at + 18 <= xls.size()) {
+      std::uint64_t bits = 0;
+      std::memcpy(&bits, xls.data() + at + 10, 8);
+      cells[{u16(at + 4), u16(at + 6)}] = bits;
+    }
+    at += 4 + static_cast<std::size_t>(length);
+  }
+  return cells;
 }
 
 class JournalCases : public ::testing::TestWithParam<Backend> {
@@ -47,7 +62,8 @@ TEST_P(JournalCases, FractionsComeBackBitForBitAsTheSheetHasThem) {
   ASSERT_GT(run.album.Thumbs.Count(), 5);
   const fs::path xls = dir_.path() / "fractions.xls";
   SaveFractionResults(xls.string(), FractionObjectsOf(run.album.Thumbs, run.traces));
-  const std::string sheet = ReadFile(xls);
+  const auto sheet = SheetNumbers(ReadFile(xls));
+  ASSERT_EQ(sheet.size(), 14u);
 
   AnalysisRecord recorded = RecordOf(run, "Партия 17");
   recorded.operator_name = "Иванова";
@@ -63,8 +79,8 @@ TEST_P(JournalCases, FractionsComeBackBitForBitAsTheSheetHasThem) {
   ASSERT_EQ(list.size(), 1u);
   for (int f = 0; f < kFractionCount; ++f) {
     SCOPED_TRACE(f);
-    const std::uint64_t area = SheetBits(sheet, 12 + f * 39 + 21);
-    const std::uint64_t count = SheetBits(sheet, 12 + 7 * 39 + f * 18);
+    const std::uint64_t area = sheet.at({f, 1});
+    const std::uint64_t count = sheet.at({f, 2});
     EXPECT_EQ(std::bit_cast<std::uint64_t>(back->fractions[f].area_share), area);
     EXPECT_EQ(std::bit_cast<std::uint64_t>(back->fractions[f].count_share), count);
     EXPECT_EQ(std::bit_cast<std::uint64_t>(list[0].area_share[f]), area);
