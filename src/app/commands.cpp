@@ -230,11 +230,20 @@ Commands BuildCommands(QMainWindow* window) {
   c.BtnThumbsSize->setRange(kMinThumbSize, kMaxThumbSize);
   c.BtnThumbsSize->setValue(kDefaultThumbSize);
   c.BtnThumbsSize->setToolTip("Размер");
-  c.BtnThumbsBgColor = new QToolButton;
-  c.BtnThumbsBgColor->setText("Фон");
-  c.BtnThumbsBgColor->setToolTip("Фон");
-  c.BtnThumbsBgColor->setIcon(SwatchIcon(Qt::white));
-  c.BtnThumbsBgColor->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  // The album's background is white and no command changes it: a plain
+  // chip of the colour with its name, not something that looks clickable.
+  c.BtnThumbsBgColor = new QWidget;
+  c.BtnThumbsBgColor->setObjectName("BtnThumbsBgColor");
+  c.BtnThumbsBgColor->setToolTip("Фон альбома: белый");
+  {
+    auto* chip = new QLabel;
+    chip->setPixmap(SwatchIcon(Qt::white).pixmap(kSmallIconPx, kSmallIconPx));
+    auto* layout = new QHBoxLayout(c.BtnThumbsBgColor);
+    layout->setContentsMargins(4, 0, 4, 0);
+    layout->setSpacing(3);
+    layout->addWidget(chip);
+    layout->addWidget(new QLabel("Фон"));
+  }
   c.BtnThumbsInfoColor = new QComboBox;
   for (const char* name : kInfoColorModeNames) c.BtnThumbsInfoColor->addItem(name);
   c.BtnThumbsInfoColor->setToolTip("Цвет");

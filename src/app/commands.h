@@ -50,7 +50,7 @@ struct Commands {
   QAction* BtnThumbsFilter = nullptr;       ///< "Фильтр"
   QAction* BtnRestoreAlbum = nullptr;       ///< "Восстановить альбом"
   QSpinBox* BtnThumbsSize = nullptr;        ///< "Размер", 10..500
-  QToolButton* BtnThumbsBgColor = nullptr;  ///< "Фон" (shows the colour; nothing changes it)
+  QWidget* BtnThumbsBgColor = nullptr;      ///< "Фон": a chip of the colour; nothing changes it
   QComboBox* BtnThumbsInfoColor = nullptr;  ///< "Цвет"
   QAction* BtnPreAutoFit = nullptr;         ///< "По размеру окна" (album preview)
 

@@ -142,6 +142,7 @@ void TImageForm::ConnectCommands() {
           run([this] { file_controller_->ShowImageInfo(); }));
   connect(file_controller_, &FileController::imageChanged, this, &TImageForm::ShowMainImage);
   connect(file_controller_, &FileController::imageClosed, this, &TImageForm::ImageClosed);
+  connect(file_controller_, &FileController::fileNameChanged, this, &TImageForm::ShowFileName);
 
   // Viewing: zoom, fit, tools and floating bars are the viewing tools' own.
   viewing_tools_ = new ViewingTools(this, commands_, main_image_, sample_view_, *this);
@@ -367,13 +368,18 @@ void TImageForm::ShowMainImage() {
   if (sample_view_.IsOpen()) {
     main_image_->setImage(ToQImage(sample_view_.image));
     main_image_->setSelection(sample_view_.mask, sample_view_.selection_active);
-    main_image_info_->setText(texts::kFromFilePrefix +
-                              QString::fromStdString(sample_view_.current_file_name) + "\"");
   } else {
     main_image_->clear();
-    main_image_info_->setText(texts::kNoImage);
   }
+  ShowFileName();
   ScheduleCommandStates();
+}
+
+void TImageForm::ShowFileName() {
+  main_image_info_->setText(sample_view_.IsOpen()
+                                ? texts::kFromFilePrefix +
+                                      QString::fromStdString(sample_view_.current_file_name) + "\""
+                                : QString(texts::kNoImage));
 }
 
 void TImageForm::ImageClosed() {

@@ -97,6 +97,7 @@ class TImageForm : public QMainWindow, public Shell {
   void ConnectCommands();
   void ScheduleCommandStates();
   void ShowMainImage();
+  void ShowFileName();
   void ImageClosed();
   void ApplyAlbumPanels(const AlbumPanels& panels);
   std::optional<AlbumViewId> FocusedAlbumView() const;

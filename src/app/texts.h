@@ -52,6 +52,7 @@ inline constexpr char kSaveFilter[] =
     "Portable Network Graphics (PNG) (*.png);;"
     "Текстовый файл (TXT) (*.txt)";
 inline constexpr char kResultsFilter[] = "Microsoft Excel (XLS) (*.xls)";
+inline constexpr char kResultsSavedPrefix[] = "Результаты сохранены в файл \"";
 
 // Save parameter dialogs.
 inline constexpr char kSaveFormCaption[] = "Параметры";

@@ -91,8 +91,8 @@ void FileCommandsTest::saveTypeComesFromTheTypeEntryNotTheName() {
 }
 
 void FileCommandsTest::saveAsChangesOnlyTheFileName() {
-  // Save-as sets `CurrentFileName`; the main view and its panel keep what
-  // opening showed.
+  // Save-as sets `CurrentFileName` and the panel names it; the picture is
+  // not shown again.
   WindowHarness h;
   QTemporaryDir dir;
   const QString opened = WriteScan(dir, "opened.png", 2, 3);
@@ -105,7 +105,7 @@ void FileCommandsTest::saveAsChangesOnlyTheFileName() {
   QVERIFY(h.window->fileController().SaveImageAs());
   h.Idle();
   QCOMPARE(QString::fromStdString(h.window->sampleView().current_file_name), saved);
-  QCOMPARE(h.window->mainImageInfo()->text(), "Из файла \"" + opened + "\"");
+  QCOMPARE(h.window->mainImageInfo()->text(), "Из файла \"" + saved + "\"");
   QCOMPARE(shown.count(), 0);
 }
 

@@ -230,11 +230,15 @@ void MainWindowTest::formatCheckFailuresAreReportedAndLeaveNoImage() {
   for (const Case& c : cases) {
     h.messages.clear();
     h.beeps = 0;
+    // The tool in use before a failed open is not left selected on no image.
+    h.window->commands().BtnZoom->setChecked(true);
     h.dialogs->open_files = {c.path};
     const bool opened = h.window->fileController().OpenImage();
     QVERIFY2(opened == c.message.isEmpty(), qPrintable(c.path));
     QCOMPARE(h.window->sampleView().IsOpen(), c.message.isEmpty());
     QVERIFY(!h.window->IsBusy());
+    QVERIFY(h.window->commands().BtnPointer->isChecked());
+    QCOMPARE(h.window->mainImage()->mouseTool(), MouseTool::kNone);
     if (c.message.isEmpty()) {
       QVERIFY(h.messages.empty());
       continue;

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QProgressBar>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -18,6 +19,7 @@
 #include "app/view/image_view.h"
 #include "app/widgets/info_panel.h"
 #include "export/fraction_results.h"
+#include "io/qimage_convert.h"
 #include "pipeline/side_files.h"
 #include "window_harness.h"
 
@@ -45,6 +47,8 @@ class SampleCommandTest : public QObject {
   void resultsAreTheBatchToolsBytes();
   void stopsAtAFileThatFailsTheCheck();
   void anEmptyAlbumIsNotResetAndEachFileStartsAt100Percent();
+  void previewPropertiesAndStatusNameWhatIsThere();
+  void propertiesPaneShowsItsNamesAndKeepsItsWidth();
 
  private:
   void RunSample(WindowHarness& h);
@@ -190,8 +194,14 @@ void SampleCommandTest::selectionShowsThePreviewAndPropertiesFillTheMemo() {
   h.window->albumController().DoubleClickItem(AlbumViewId::kThumbs, 0);
   QVERIFY(page->infoMemo()->toPlainText().isEmpty());
 
-  // "Размер" 10 and 500 give cells of 10 x 30 and 500 x 520.
+  // "Размер" 10 and 500 give cells of 10 x 30 and 500 x 520; views hear of
+  // the layout change before it happens, so the selection stays.
+  QSignalSpy before(page->model(AlbumViewId::kThumbs), &AlbumModel::layoutAboutToBeChanged);
+  QSignalSpy after(page->model(AlbumViewId::kThumbs), &AlbumModel::layoutChanged);
   h.window->albumController().SetThumbSize(10);
+  QCOMPARE(before.count(), 1);
+  QCOMPARE(after.count(), 1);
+  QCOMPARE(page->thumbs()->currentIndex().row(), 1);
   QCOMPARE(page->model(AlbumViewId::kThumbs)->cellSize(), QSize(10, 30));
   h.window->albumController().SetThumbSize(500);
   QCOMPARE(page->model(AlbumViewId::kFilter)->cellSize(), QSize(500, 520));
@@ -209,13 +219,18 @@ void SampleCommandTest::resultsAreTheBatchToolsBytes() {
   QCOMPARE(ReadAll(ours).size(), 421);
   QCOMPARE(ReadAll(ours), ReadAll(batch));
   QCOMPARE(h.dialogs->opened_documents, QStringList{ours});
+  // The status line says where the sheet went, also when nothing opens it.
+  QCOMPARE(h.window->statusText(), "Результаты сохранены в файл \"" + ours + "\"");
 
-  // An empty album writes nothing, says why and opens nothing.
+  // An empty album writes nothing, says why before asking for a name and
+  // opens nothing.
   h.window->albumController().DeleteAlbum();
   const QString empty = QDir(dir_.path()).filePath("empty.xls");
   h.dialogs->results_file = empty;
+  h.dialogs->results_asked = 0;
   h.window->commands().dxBarLargeButton3->trigger();
   QVERIFY(!QFile::exists(empty));
+  QCOMPARE(h.dialogs->results_asked, 0);
   QCOMPARE(h.messages.size(), size_t{1});
   QCOMPARE(h.messages[0].text, QString(kEmptyAlbumMessage));
   QCOMPARE(h.dialogs->opened_documents.size(), 1);
@@ -274,6 +289,83 @@ void SampleCommandTest::anEmptyAlbumIsNotResetAndEachFileStartsAt100Percent() {
            "Всего объектов: " + QString::number(Traces.size()));
   // Closing the image before each file sets the main view back to 100 %.
   QCOMPARE(h.window->mainImage()->zoom(), 100.0);
+}
+
+void SampleCommandTest::previewPropertiesAndStatusNameWhatIsThere() {
+  WindowHarness h;
+  RunSample(h);
+  AlbumPage* page = h.window->albumPage();
+  const Album& album = h.window->album();
+  AlbumModel* model = page->model(AlbumViewId::kThumbs);
+  QVERIFY(album.Thumbs.Count() > 3);
+  auto number = [&](int row) { return QString::number(album.Thumbs.Item(row).identifier + 1); };
+  auto report_title = [&] { return page->infoMemo()->toPlainText().section('\n', 0, 0); };
+
+  // The header of "Свойства" names the object of the report below it, also
+  // when the report comes from the command rather than a double click.
+  page->thumbs()->setCurrentIndex(model->index(1, 0));
+  h.window->albumController().DoubleClickItem(AlbumViewId::kThumbs, 1);
+  page->thumbs()->setCurrentIndex(model->index(3, 0));
+  h.window->albumController().ObjectProperties(AlbumViewId::kThumbs);
+  QCOMPARE(report_title(), "Объект " + number(3));
+  QCOMPARE(page->statInfo()->text(), "Параметры объекта " + number(3));
+
+  // Delete: the preview shows the item selected now under its own number,
+  // the report of renumbered objects is gone, and so is the status text.
+  emit page->thumbs()->deletePressed();
+  h.Idle();
+  const int row = album.Thumbs.Selected();
+  QVERIFY(row >= 0);
+  QCOMPARE(page->previewInfo()->text(), "Просмотр объекта " + number(row));
+  QVERIFY(page->preview()->image() == ToQImage(album.Thumbs.Item(row).picture));
+  QVERIFY(page->infoMemo()->toPlainText().isEmpty());
+  QCOMPARE(page->statInfo()->text(), QString("Параметры объекта"));
+  QCOMPARE(h.window->statusText(), QString());
+
+  // Deleting every item of a view leaves no preview behind.
+  h.window->albumController().Filter();
+  h.Idle();
+  while (album.fThumbs.Count() > 0) {
+    page->filterThumbs()->setCurrentIndex(page->model(AlbumViewId::kFilter)->index(0, 0));
+    emit page->filterThumbs()->deletePressed();
+    h.Idle();
+  }
+  if (page->previewInfo()->text() == QString("Просмотр выбранного объекта"))
+    QVERIFY(!page->preview()->hasImage());
+
+  // "Удалить всё" leaves no report of an object that is gone.
+  page->thumbs()->setCurrentIndex(model->index(0, 0));
+  h.window->albumController().ObjectProperties(AlbumViewId::kThumbs);
+  QVERIFY(!page->infoMemo()->toPlainText().isEmpty());
+  h.window->commands().BtnThumbsDel->trigger();
+  h.Idle();
+  QVERIFY(page->infoMemo()->toPlainText().isEmpty());
+  QVERIFY(!page->preview()->hasImage());
+}
+
+void SampleCommandTest::propertiesPaneShowsItsNamesAndKeepsItsWidth() {
+  int moved_to = 0;
+  {
+    WindowHarness h;
+    h.window->resize(733, 551);  // the window's size before it is maximised
+    h.window->show();
+    h.window->SetPage(kAlbumPage);
+    h.Idle();
+    AlbumPage* page = h.window->albumPage();
+    QVERIFY(page->infoMemo()->width() >= page->propertiesWidthPx() - 4);
+    // The width the user gives the pane comes back in the next run.
+    QSplitter* split = page->splitter();
+    moved_to = split->sizes()[0] - 40;
+    split->setSizes({moved_to, split->width() - split->handleWidth() - moved_to});
+    emit split->splitterMoved(moved_to, 1);
+    h.window.reset();
+    TImageForm next(std::make_unique<ScriptedDialogs>());
+    next.resize(733, 551);
+    next.show();
+    next.SetPage(kAlbumPage);
+    h.Idle();
+    QCOMPARE(next.albumPage()->splitter()->sizes()[0], moved_to);
+  }
 }
 
 QTEST_MAIN(SampleCommandTest)

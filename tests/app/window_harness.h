@@ -36,7 +36,10 @@ class ScriptedDialogs : public Dialogs {
     ++jpeg_form_asked;
     return jpeg_form;
   }
-  QString SaveResultsFile() override { return results_file; }
+  QString SaveResultsFile() override {
+    ++results_asked;
+    return results_file;
+  }
   void OpenDocument(const QString& path) override { opened_documents.append(path); }
   void ShowImageInfo(const QString& path) override { info_shown.append(path); }
   void ShowAbout() override { ++about_shown; }
@@ -48,6 +51,7 @@ class ScriptedDialogs : public Dialogs {
   QString results_file;
   std::vector<bool> save_form_compress_enabled;
   int jpeg_form_asked = 0;
+  int results_asked = 0;
   QStringList opened_documents;
   QStringList info_shown;
   int about_shown = 0;

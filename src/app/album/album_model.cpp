@@ -42,12 +42,15 @@ QVariant AlbumModel::data(const QModelIndex& index, int role) const {
 
 void AlbumModel::setCellSize(QSize size) {
   if (size == cell_size_) return;
+  // Views keep their selection and scroll position through a layout change
+  // only when told before it.
+  emit layoutAboutToBeChanged();
   cell_size_ = size;
+  emit layoutChanged();
   // A new size hint for every row makes the view lay its cells out again.
   if (!pictures_.isEmpty()) {
     emit dataChanged(index(0), index(static_cast<int>(pictures_.size()) - 1), {Qt::SizeHintRole});
   }
-  emit layoutChanged();
 }
 
 void AlbumModel::reload() {

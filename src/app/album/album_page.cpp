@@ -1,20 +1,30 @@
 #include "app/album/album_page.h"
 
+#include <QSettings>
 #include <QSplitter>
+#include <QStyle>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "app/album/album_model.h"
 #include "app/album/thumb_delegate.h"
 #include "app/album/thumbs_view.h"
+#include "app/app_settings.h"
 #include "app/texts.h"
 #include "app/view/image_view.h"
 #include "app/widgets/info_panel.h"
+#include "objects/vemo_trace.h"
 
 namespace vemo {
 namespace {
+
+constexpr char kSplitterKey[] = "AlbumPage/Splitter";
+// The report lists the first 26 feature slots, the longest lines it has.
+constexpr int kReportFeatures = 26;
 
 QWidget* WithPanel(InfoPanel* panel, QWidget* body) {
   auto* box = new QWidget;
@@ -66,18 +76,60 @@ AlbumPage::AlbumPage(const Album* album, QWidget* parent)
   right->addWidget(WithPanel(stat_info_, info_memo_));
   right->setStretchFactor(0, 1);
   right->setStretchFactor(1, 2);
-  auto* split = new QSplitter(Qt::Horizontal);
-  split->addWidget(left);
-  split->addWidget(right);
-  split->setStretchFactor(0, 3);
-  split->setStretchFactor(1, 1);
+  split_ = new QSplitter(Qt::Horizontal);
+  split_->addWidget(left);
+  split_->addWidget(right);
+  split_->setStretchFactor(0, 3);
+  split_->setStretchFactor(1, 1);
+  split_->setChildrenCollapsible(false);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(split);
+  layout->addWidget(split_);
+  // Where the user leaves the splitter, it stays in later runs.
+  connect(split_, &QSplitter::splitterMoved, this, [this] {
+    QSettings(kSettingsOrganization, kSettingsApplication)
+        .setValue(kSplitterKey, split_->saveState());
+  });
 
   connect(thumbs_info_, &InfoPanel::clicked, thumbs_, [this] { thumbs_->setFocus(); });
   connect(fthumbs_info_, &InfoPanel::clicked, fthumbs_, [this] { fthumbs_->setFocus(); });
   connect(preview_info_, &InfoPanel::clicked, pre_image_, [this] { pre_image_->setFocus(); });
+}
+
+int AlbumPage::propertiesWidthPx() const {
+  const QFontMetrics memo(info_memo_->font());
+  int widest = 0;
+  for (int slot = 0; slot < kReportFeatures; ++slot) {
+    const ShapeSlot& s = kShapeSlots[slot];
+    widest = std::max(widest, memo.horizontalAdvance(QString::fromUtf8(s.name) + ": 0000.00 " +
+                                                     QString::fromUtf8(s.units)));
+  }
+  widest += 2 * (info_memo_->frameWidth() +
+                 static_cast<int>(std::ceil(info_memo_->document()->documentMargin()))) +
+            info_memo_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  // The header: bold caption, spacing, and the longest of its texts.
+  QFont bold = stat_info_->font();
+  bold.setBold(true);
+  const int header =
+      QFontMetrics(bold).horizontalAdvance(stat_info_->caption()) + 12 + 12 +
+      QFontMetrics(stat_info_->font()).horizontalAdvance(texts::kStatInfoAfterDelete);
+  return std::max(widest, header);
+}
+
+void AlbumPage::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (split_placed_) return;
+  split_placed_ = true;
+  const QVariant saved = QSettings(kSettingsOrganization, kSettingsApplication).value(kSplitterKey);
+  if (saved.isValid() && split_->restoreState(saved.toByteArray())) return;
+  // First run: the properties pane as wide as its names need (a quarter of
+  // the page at least), as long as two cells of the album still fit beside it.
+  const int total = split_->width() - split_->handleWidth();
+  const int album_min = 2 * (kDefaultThumbSize + kThumbBorderPx) +
+                        thumbs_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const int right =
+      std::clamp(propertiesWidthPx(), total / 4, std::max(total / 4, total - album_min));
+  split_->setSizes({total - right, right});
 }
 
 AlbumModel* AlbumPage::model(AlbumViewId id) const {

@@ -6,6 +6,7 @@
 #include "album/album.h"
 #include "album/properties_report.h"
 
+class QSplitter;
 class QTextEdit;
 
 namespace vemo {
@@ -52,6 +53,14 @@ class AlbumPage : public QWidget {
   InfoPanel* filterInfo() const { return fthumbs_info_; }
   InfoPanel* previewInfo() const { return preview_info_; }
   InfoPanel* statInfo() const { return stat_info_; }
+  /// The splitter between the album views and the preview with the properties.
+  QSplitter* splitter() const { return split_; }
+  /// The width the properties pane needs to show the report's feature names
+  /// and its header's longest text without cutting them.
+  int propertiesWidthPx() const;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 
  private:
   const Album* album_;
@@ -66,6 +75,8 @@ class AlbumPage : public QWidget {
   InfoPanel* fthumbs_info_;
   InfoPanel* preview_info_;
   InfoPanel* stat_info_;
+  QSplitter* split_ = nullptr;
+  bool split_placed_ = false;
 };
 
 }  // namespace vemo

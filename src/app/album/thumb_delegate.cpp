@@ -55,9 +55,9 @@ void ThumbDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
   const auto info = index.data(AlbumModel::kInfoTextRole).value<CaptionLine>();
   const QImage picture = index.data(Qt::DecorationRole).value<QImage>();
 
-  // Inside the selection frame: top line, picture, bottom line.
-  const QRect inner =
-      cell.adjusted(kSelectionFramePx, kSelectionFramePx, -kSelectionFramePx, -kSelectionFramePx);
+  // Inside the selection frame and its padding: top line, picture, bottom line.
+  const QRect inner = cell.adjusted(kSelectionFramePx, kSelectionFramePx + kCellPaddingPx,
+                                    -kSelectionFramePx, -kSelectionFramePx - kCellPaddingPx);
   const int top_h = top.text.empty() ? 0 : LineHeight(top);
   const int bottom_h = LineHeight(bottom);
   const QRect top_area(inner.left(), inner.top(), inner.width(), top_h);
@@ -82,7 +82,11 @@ void ThumbDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
   DrawCaption(*painter, bottom_area, bottom, Qt::AlignHCenter | Qt::AlignVCenter);
   DrawCaption(*painter, picture_area.adjusted(2, 0, -2, -1), info, Qt::AlignLeft | Qt::AlignBottom);
 
-  if (option.state & QStyle::State_Selected) {
+  if (!(option.state & QStyle::State_Selected)) {
+    painter->setPen(QColor(0xD0, 0xD4, 0xDA));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(cell.adjusted(0, 0, -1, -1));
+  } else {
     QPen frame(option.palette.color(QPalette::Active, QPalette::Highlight), kSelectionFramePx);
     frame.setJoinStyle(Qt::MiterJoin);
     painter->setPen(frame);

@@ -8,11 +8,15 @@ namespace vemo {
 
 /// Width of the frame around the selected thumbnail, in pixels.
 inline constexpr int kSelectionFramePx = 3;
+/// Room inside the frame above the top caption and below the bottom one, so
+/// that a cell's captions sit closer to its own picture than to a neighbour.
+inline constexpr int kCellPaddingPx = 3;
 
 /// Paints one album cell: the top text above the picture, the bottom text
 /// under it, the info text inside the cell over the picture's lower left
-/// corner, each in its own font and colours, on the album background; the
-/// selected cell gets a frame in the highlight colour.
+/// corner, each in its own font and colours, on the album background. A thin
+/// grey frame holds each cell's picture and captions together; the selected
+/// cell's frame is wider, in the highlight colour.
 class ThumbDelegate : public QStyledItemDelegate {
   Q_OBJECT
  public:

@@ -36,6 +36,7 @@ void AlbumController::DeleteAlbum() {
   vemo::DeleteAlbum(album_, traces_);
   emit albumChanged();
   emit previewCleared();
+  emit reportReady({});  // the report of an object that is gone
   emit panelsChanged(MakePanels(texts::kThumbsInfoAfterDelete, texts::kFilterInfoText,
                                 texts::kPreviewInfoText, texts::kStatInfoAfterDelete));
 }
@@ -52,9 +53,15 @@ void AlbumController::CopyObject(std::optional<AlbumViewId> focused) {
 void AlbumController::ObjectProperties(std::optional<AlbumViewId> focused) {
   BusyGuard busy(shell_, texts::kObjectProperties);
   if (!focused) return;
-  const std::vector<ReportLine> lines =
-      ShowObjectProperties(ViewOf(album_, *focused), traces_, DecimalSeparator());
-  if (!lines.empty()) emit reportReady(lines);
+  const AlbumView& view = ViewOf(album_, *focused);
+  const std::vector<ReportLine> lines = ShowObjectProperties(view, traces_, DecimalSeparator());
+  // The pane's header always names the object of the report below it.
+  emit panelsChanged(
+      MakePanels(std::nullopt, std::nullopt, std::nullopt,
+                 lines.empty() ? QString(texts::kStatInfoStart)
+                               : texts::kStatInfoObjectPrefix +
+                                     QString::number(view.Item(view.Selected()).identifier + 1)));
+  emit reportReady(lines);
 }
 
 void AlbumController::Filter() {
@@ -95,7 +102,10 @@ void AlbumController::SelectItem(AlbumViewId id, int row) {
   AlbumView& view = ViewOf(album_, id);
   view.Select(row);
   if (row < 0 || row >= view.Count()) return;
-  const AlbumItem& item = view.Item(row);
+  ShowPreview(view.Item(row));
+}
+
+void AlbumController::ShowPreview(const AlbumItem& item) {
   // An identifier that names no object leaves the preview as it is.
   if (item.identifier < 0 || item.identifier >= static_cast<std::int32_t>(traces_.size())) return;
   emit previewChanged(ToQImage(item.picture));
@@ -114,12 +124,27 @@ void AlbumController::DoubleClickItem(AlbumViewId id, int row) {
 }
 
 void AlbumController::DeletePressed(AlbumViewId id) {
+  // The classification's status texts end with the key's work.
+  BusyGuard busy(shell_, QString());
   if (!DeleteObject(album_, id, traces_)) return;
   emit albumChanged();
   EmitAlbumInfo(static_cast<int>(traces_.size()), static_cast<int>(traces_.size()));
+  // The last object took the deleted one's number: a shown report may name
+  // another object now. The preview shows the item that is selected now.
+  emit reportReady({});
+  emit panelsChanged(MakePanels(std::nullopt, std::nullopt, std::nullopt, texts::kStatInfoStart));
+  const AlbumView& view = ViewOf(album_, id);
+  if (view.HasSelection()) {
+    ShowPreview(view.Item(view.Selected()));
+  } else {
+    emit previewCleared();
+    emit panelsChanged(
+        MakePanels(std::nullopt, std::nullopt, QString(texts::kPreviewInfoText), std::nullopt));
+  }
 }
 
 void AlbumController::RestorePressed() {
+  BusyGuard busy(shell_, QString());
   if (!RestoreFromFilter(album_)) return;
   emit albumChanged();
   EmitAlbumInfo(static_cast<int>(traces_.size()), static_cast<int>(traces_.size()));

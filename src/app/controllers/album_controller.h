@@ -75,6 +75,8 @@ class AlbumController : public QObject {
 
  private:
   void EmitAlbumInfo(int total, int divisor);
+  /// The preview shows `item`'s object, unless its identifier names none.
+  void ShowPreview(const AlbumItem& item);
 
   Shell& shell_;
   Album& album_;

@@ -106,9 +106,9 @@ bool FileController::SaveImageAs() {
     return true;
   }
   SaveImage(file.toStdString(), view_.image, SaveParamsFor(choice->type, form, jpeg));
-  // Only the file name changes: the view and its panel ("Из файла ...") stay
-  // as opening left them.
+  // Only the file name changes: the picture stays, its panel names the new file.
   view_.current_file_name = file.toStdString();
+  emit fileNameChanged();
   return true;
 }
 

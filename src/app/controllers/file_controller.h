@@ -38,6 +38,8 @@ class FileController : public QObject {
   void imageChanged();
   /// The image was closed (the window picks the pointer tool and so on).
   void imageClosed();
+  /// The shown image was saved under a new name (`CurrentFileName`).
+  void fileNameChanged();
 
  private:
   Shell& shell_;

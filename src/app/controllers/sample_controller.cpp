@@ -123,11 +123,19 @@ SampleRunReport SampleController::RunSampleFiles(const QStringList& files) {
 }
 
 bool SampleController::SaveResults() {
+  const std::vector<FractionObject> objects = FractionObjectsOf(album_.Thumbs, traces_);
+  // Nothing to write: said before the user picks a name, not after.
+  if (objects.empty()) {
+    shell_.ShowMessageDialog(kEmptyAlbumMessage, QString(), MessageType::kError,
+                             MessageButtons::kOk);
+    return false;
+  }
   const QString file = dialogs_.SaveResultsFile();
   if (file.isEmpty()) return false;
-  // An empty album or a failed write throws with the user's text; the
-  // command runner shows it.
-  SaveFractionResults(file.toStdString(), FractionObjectsOf(album_.Thumbs, traces_));
+  // A failed write throws with the user's text; the command runner shows it.
+  SaveFractionResults(file.toStdString(), objects);
+  // Where the sheet went, also when no program opens it.
+  shell_.SetStatusText(texts::kResultsSavedPrefix + file + "\"");
   dialogs_.OpenDocument(file);
   return true;
 }
