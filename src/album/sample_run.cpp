@@ -20,6 +20,8 @@ namespace vemo {
 namespace {
 
 constexpr int kPaletteSize = 256;
+constexpr const char* kSideFileLeftAlone =
+    " Файл оставлен без изменений, изображение обрабатывается без него.";
 
 // One image from its loaded picture to its objects in the album. Throws on a
 // failure that ends the run (side file I/O, a stage's own error).
@@ -32,29 +34,53 @@ SampleFileReport ProcessFile(const std::string& path, SampleView& view, Album& a
   const auto color_path = ColorFilePath(path);
   const auto mask_path = MaskFilePath(path);
 
+  // A side file that may not be read or replaced is told about and left
+  // alone; any other failed write ends the run, with the reason.
+  const auto write_side_file = [&](const auto& write) {
+    try {
+      write();
+    } catch (const SideFileError& e) {
+      if (!e.Refused()) throw SideFileError(e.what() + options.side_file_write_hint, e.Path());
+      ShowErrorMessage(e.what() + std::string(kSideFileLeftAlone));
+    }
+  };
+
   // The colour file spares the quantiser on a repeated run. A short file
   // leaves the missing channels at the previous image's colour.
   stage(RunStage::kBackground);
-  if (options.use_side_files && ReadColorFile(color_path, background)) {
-    file.background_from_file = true;
-  } else {
+  bool colour_file_usable = options.use_side_files;
+  if (options.use_side_files) {
+    try {
+      file.background_from_file = ReadColorFile(color_path, background);
+    } catch (const SideFileError& e) {
+      if (!e.Refused()) throw;
+      ShowErrorMessage(e.what() + std::string(kSideFileLeftAlone));
+      colour_file_usable = false;
+    }
+  }
+  if (!file.background_from_file) {
     SetStatusText(kStatusBackground);
     background = EstimateBackground(view.image, kPaletteSize);
-    if (options.use_side_files) WriteColorFile(color_path, background);
+    if (colour_file_usable) write_side_file([&] { WriteColorFile(color_path, background); });
   }
   file.background = background;
   file.width_px = view.image.Width();
   file.height_px = view.image.Height();
 
   // A mask file that cannot be used (damaged, made for another image size)
-  // is reported and then treated as absent, so it is rebuilt and replaced.
+  // is reported and then treated as absent, so it is rebuilt and replaced;
+  // one that cannot be read at all is left as it is.
   bool mask_file_unusable = false;
+  bool mask_file_replaceable = true;
   if (options.use_side_files && SideFileExists(mask_path)) {
     MaskFileResult stored = ReadMaskFile(mask_path, view.image.Width(), view.image.Height());
     if (stored.ok) {
       view.mask = std::move(stored.mask);
       view.selection_active = stored.selection_active;
       file.mask_from_file = true;
+    } else if (stored.problem == MaskFileProblem::kCannotOpen) {
+      mask_file_replaceable = false;
+      ShowErrorMessage(stored.error + kSideFileLeftAlone);
     } else {
       mask_file_unusable = true;
       ShowErrorMessage(stored.error);
@@ -82,8 +108,9 @@ SampleFileReport ProcessFile(const std::string& path, SampleView& view, Album& a
     // the mask is empty: its file gets the empty box, and album building says
     // that no mask is set instead of finding nothing in a stale box.
     if (!view.mask.AnySet()) view.mask.ClearAll();
-    if (options.use_side_files && (mask_file_unusable || !SideFileExists(mask_path)))
-      WriteMaskFile(mask_path, view.mask, view.selection_active);
+    if (options.use_side_files && mask_file_replaceable &&
+        (mask_file_unusable || !SideFileExists(mask_path)))
+      write_side_file([&] { WriteMaskFile(mask_path, view.mask, view.selection_active); });
   } else {
     start_palette();
   }

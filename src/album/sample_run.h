@@ -48,6 +48,9 @@ struct SampleRunOptions {
   bool use_side_files = true;
   /// Told about every stage; may be empty.
   RunStageCallback on_stage;
+  /// Added to the message of a side file that could not be written (the
+  /// batch tool names its --no-side-files here).
+  std::string side_file_write_hint;
 };
 
 /// What happened to one image of the run.
@@ -117,6 +120,9 @@ inline constexpr const char* kStatusSizeFilter = "Классификация о�
 /// stage (shown through `Host` as an error message) ends the run at that
 /// file; the later files are not opened. A mask file that cannot be used
 /// (damaged, another size) is reported, ignored and replaced by a new one.
+/// A side file that may not be read or replaced (a named pipe, a device, no
+/// permission, read-only) is reported and left as it is; the image is
+/// processed as if it had none.
 /// Status texts and progress go through `Host`; the stages, as values, go to
 /// `options.on_stage`.
 SampleRunReport SampleRun(const std::vector<std::string>& files, ImageSource& source,

@@ -8,6 +8,7 @@
 #include "app/splash.h"
 #include "app/start_options.h"
 #include "app/texts.h"
+#include "core/files.h"
 
 // vemo [--help] [image files...]: with files, the window starts by running
 // "Открыть образец..." on them (the way scripts/run shows the bundled sample).
@@ -20,6 +21,8 @@ int main(int argc, char* argv[]) {
     return 0;
   }
   QApplication app(argc, argv);
+  // Ctrl+C or a logout's SIGTERM leaves no half-written file behind.
+  vemo::RemoveTemporariesOnSignals();
   // Qt has taken its own options (-platform, -style...) out of the arguments.
   const vemo::StartOptions options = vemo::ParseStartOptions(QApplication::arguments().mid(1));
   if (options.action == vemo::StartOptions::Action::kUsageError) {

@@ -81,28 +81,20 @@ int RunBatch(const BatchOptions& options, std::FILE* out, ConsoleHost& host) {
     }
   }
 
-  // A result named like an image or its side file (a slip in the arguments)
+  // Two results under one name would keep only the last one written, and a
+  // result named like an image or its side file (a slip in the arguments)
   // would silently replace the scan with a sheet.
-  std::vector<std::string> outputs = {
-      OutputPath(options, options.xls_path.empty() ? "fractions.xls" : options.xls_path)};
-  for (const std::string* name :
-       {&options.objects_csv_path, &options.json_path, &options.contact_sheet_path}) {
-    if (!name->empty()) outputs.push_back(OutputPath(options, *name));
+  const std::vector<ResultFile> results = ResultFiles(options);
+  if (const std::string clash = SameResultFileMessage(results); !clash.empty()) {
+    fail(clash);
+    return kExitUsage;
   }
-  const auto same_file = [](const std::filesystem::path& a, const std::filesystem::path& b) {
-    const auto key = [](const std::filesystem::path& p) {
-      std::error_code error;
-      std::filesystem::path canonical = std::filesystem::weakly_canonical(p, error);
-      return error ? p.lexically_normal() : canonical;
-    };
-    return key(a) == key(b);
-  };
   for (const std::string& image : options.images) {
-    for (const std::string& output : outputs) {
+    for (const ResultFile& output : results) {
       for (const std::filesystem::path& input :
            {std::filesystem::path(image), ColorFilePath(image), MaskFilePath(image)}) {
-        if (same_file(output, input)) {
-          fail("Файл результатов \"" + output + "\" совпадает с входным файлом \"" +
+        if (SameFile(output.path, input.native())) {
+          fail("Файл результатов \"" + output.path + "\" совпадает с входным файлом \"" +
                PathText(input) + "\". Ничего не записано.");
           return kExitUsage;
         }
@@ -126,6 +118,9 @@ int RunBatch(const BatchOptions& options, std::FILE* out, ConsoleHost& host) {
   FileImageSource source;
   SampleRunOptions run_options;
   run_options.use_side_files = options.use_side_files;
+  run_options.side_file_write_hint =
+      " Чтобы обработать снимки без файлов .color и .mask, запустите vemo-batch с параметром "
+      "--no-side-files.";
   const SampleRunReport report =
       SampleRun(options.images, source, view, album, traces, run_options);
   host.EndProgressLine();
@@ -163,15 +158,17 @@ int RunBatch(const BatchOptions& options, std::FILE* out, ConsoleHost& host) {
   const std::vector<BatchFileInfo> files = FileInfos(report);
   try {
     if (!options.objects_csv_path.empty())
-      WriteTextFile(OutputPath(options, options.objects_csv_path),
-                    ObjectsCsv(files, album, traces));
+      WriteTextFileRows(OutputPath(options, options.objects_csv_path), [&](const TextSink& sink) {
+        WriteObjectsCsv(sink, files, album, traces);
+      });
   } catch (const std::exception& e) {
     fail(e.what());
   }
   try {
     if (!options.json_path.empty())
-      WriteTextFile(OutputPath(options, options.json_path),
-                    RunJson(files, album, traces, shares ? &*shares : nullptr));
+      WriteTextFileRows(OutputPath(options, options.json_path), [&](const TextSink& sink) {
+        WriteRunJson(sink, files, album, traces, shares ? &*shares : nullptr);
+      });
   } catch (const std::exception& e) {
     fail(e.what());
   }

@@ -105,3 +105,44 @@ std::string OutputPath(const BatchOptions& options, const std::string& name) {
 }
 
 }  // namespace vemo
+
+namespace vemo {
+
+std::vector<ResultFile> ResultFiles(const BatchOptions& options) {
+  std::vector<ResultFile> files = {
+      {"--xls", OutputPath(options, options.xls_path.empty() ? "fractions.xls" : options.xls_path)}};
+  const std::pair<const char*, const std::string*> named[] = {
+      {"--objects", &options.objects_csv_path},
+      {"--json", &options.json_path},
+      {"--contact-sheet", &options.contact_sheet_path},
+  };
+  for (const auto& [option, name] : named) {
+    if (!name->empty()) files.push_back({option, OutputPath(options, *name)});
+  }
+  return files;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  const auto key = [](const std::string& name) {
+    std::error_code error;
+    const std::filesystem::path p(name);
+    std::filesystem::path canonical = std::filesystem::weakly_canonical(p, error);
+    return error ? p.lexically_normal() : canonical;
+  };
+  return key(a) == key(b);
+}
+
+std::string SameResultFileMessage(const std::vector<ResultFile>& results) {
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    for (std::size_t j = i + 1; j < results.size(); ++j) {
+      if (SameFile(results[i].path, results[j].path)) {
+        return "Параметры " + results[i].option + " и " + results[j].option +
+               " называют один и тот же файл \"" + results[j].path +
+               "\": один результат записался бы поверх другого. Ничего не записано.";
+      }
+    }
+  }
+  return {};
+}
+
+}  // namespace vemo

@@ -49,4 +49,22 @@ AnalysisInfo AnalysisInfoOf(const BatchOptions& options);
 /// `name` resolved against `options.out_dir` when it is relative.
 std::string OutputPath(const BatchOptions& options, const std::string& name);
 
+/// One file the run will write, and the option that names it.
+struct ResultFile {
+  std::string option;  ///< "--xls", "--objects", ...
+  std::string path;    ///< resolved by `OutputPath`
+};
+
+/// Every result file the options ask for, the fraction sheet first. A new
+/// result option adds its line here, and the checks before the run (two
+/// results under one name, a result named like an input) cover it.
+std::vector<ResultFile> ResultFiles(const BatchOptions& options);
+
+/// The first two results that name the same file (after resolving "..",
+/// "." and symbolic links), as a Russian refusal; empty when all differ.
+std::string SameResultFileMessage(const std::vector<ResultFile>& results);
+
+/// True when `a` and `b` name the same file, existing or not.
+bool SameFile(const std::string& a, const std::string& b);
+
 }  // namespace vemo

@@ -97,15 +97,56 @@ std::vector<const char*> ViewsOf(const Album& album, std::size_t count) {
   return views;
 }
 
-std::vector<std::string> FilesOf(const std::vector<BatchFileInfo>& files, std::size_t count) {
-  std::vector<std::string> names(count);
-  for (const BatchFileInfo& f : files) {
+// The file of each object, as text for the outputs (see `FileNameText`);
+// one text per file, shared by its objects.
+struct ObjectFiles {
+  std::vector<std::string> texts;  // per file, then "" for objects of none
+  std::vector<std::uint32_t> of_object;
+  const std::string& operator[](std::size_t i) const { return texts[of_object[i]]; }
+};
+
+ObjectFiles FilesOf(const std::vector<BatchFileInfo>& files, std::size_t count) {
+  ObjectFiles names;
+  for (const BatchFileInfo& f : files) names.texts.push_back(FileNameText(f.path));
+  names.texts.emplace_back();
+  names.of_object.assign(count, static_cast<std::uint32_t>(files.size()));
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    const BatchFileInfo& f = files[k];
     for (int i = f.first_object; i < f.first_object + f.objects_added; ++i) {
       if (i >= 0 && static_cast<std::size_t>(i) < count)
-        names[static_cast<std::size_t>(i)] = f.path;
+        names.of_object[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(k);
     }
   }
   return names;
+}
+
+// Length of the valid UTF-8 sequence at `s[i]` (no overlong forms, no
+// surrogates, nothing above U+10FFFF), or 0.
+std::size_t Utf8SequenceAt(std::string_view s, std::size_t i) {
+  const auto at = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char c = at(i);
+  if (c < 0x80) return 1;
+  std::size_t n;
+  unsigned char low = 0x80, high = 0xBF;
+  if (c >= 0xC2 && c <= 0xDF) {
+    n = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3;
+    if (c == 0xE0) low = 0xA0;
+    if (c == 0xED) high = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4;
+    if (c == 0xF0) low = 0x90;
+    if (c == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (i + n > s.size()) return 0;
+  if (at(i + 1) < low || at(i + 1) > high) return 0;
+  for (std::size_t k = 2; k < n; ++k) {
+    if (at(i + k) < 0x80 || at(i + k) > 0xBF) return 0;
+  }
+  return n;
 }
 
 // Appends "," and the field. (Built by appending: GCC 12 warns falsely about
@@ -196,6 +237,27 @@ constexpr std::array<const char*, kFractionCount> kFractionRanges = {
 
 }  // namespace
 
+std::string FileNameText(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::size_t n = Utf8SequenceAt(bytes, i);
+    if (n == 0) {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(bytes[i]));
+      out += escaped;
+      ++i;
+    } else if (bytes[i] == '\\') {
+      out += "\\\\";
+      ++i;
+    } else {
+      out.append(bytes.substr(i, n));
+      i += n;
+    }
+  }
+  return out;
+}
+
 std::string FloatText(float value) {
   if (std::isnan(value)) return "nan";
   if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
@@ -228,6 +290,13 @@ std::string FormatFractionTable(const FractionShares& shares, int object_count) 
 
 std::string ObjectsCsv(const std::vector<BatchFileInfo>& files, const Album& album,
                        const TTraces& traces) {
+  std::string text;
+  WriteObjectsCsv([&](std::string_view part) { text.append(part); }, files, album, traces);
+  return text;
+}
+
+void WriteObjectsCsv(const TextSink& sink, const std::vector<BatchFileInfo>& files,
+                     const Album& album, const TTraces& traces) {
   std::string out = "file,number,view,left,top,right,bottom,centroid_x,centroid_y";
   for (const ShapeSlot& slot : kShapeSlots) AddField(out, CsvField(slot.name));
   for (const char* name : kColorItemNames) out += std::string(",color ") + name;
@@ -238,10 +307,12 @@ std::string ObjectsCsv(const std::vector<BatchFileInfo>& files, const Album& alb
   for (const char* name : kCounterNames) out += std::string(",") + name;
   out += "\n";
 
+  sink(out);
   const std::vector<const char*> views = ViewsOf(album, traces.size());
-  const std::vector<std::string> names = FilesOf(files, traces.size());
+  const ObjectFiles names = FilesOf(files, traces.size());
   for (std::size_t i = 0; i < traces.size(); ++i) {
     const TTraceInfo& t = traces[i];
+    out.clear();
     out += CsvField(names[i]);
     AddField(out, std::to_string(i + 1));
     AddField(out, views[i]);
@@ -257,17 +328,24 @@ std::string ObjectsCsv(const std::vector<BatchFileInfo>& files, const Album& alb
     }
     for (std::int32_t v : CountersOf(t)) AddField(out, std::to_string(v));
     out += "\n";
+    sink(out);
   }
-  return out;
 }
 
 std::string RunJson(const std::vector<BatchFileInfo>& files, const Album& album,
                     const TTraces& traces, const FractionShares* shares) {
+  std::string text;
+  WriteRunJson([&](std::string_view part) { text.append(part); }, files, album, traces, shares);
+  return text;
+}
+
+void WriteRunJson(const TextSink& sink, const std::vector<BatchFileInfo>& files,
+                  const Album& album, const TTraces& traces, const FractionShares* shares) {
   std::string out = "{\n  \"files\": [";
   for (std::size_t i = 0; i < files.size(); ++i) {
     const BatchFileInfo& f = files[i];
     out += i ? ",\n    " : "\n    ";
-    out += "{\"path\": " + JsonString(f.path) + ", \"background\": ";
+    out += "{\"path\": " + JsonString(FileNameText(f.path)) + ", \"background\": ";
     out += IntList({f.background.r, f.background.g, f.background.b});
     out += ", \"thresholds\": ";
     out += f.mask_from_file
@@ -279,9 +357,11 @@ std::string RunJson(const std::vector<BatchFileInfo>& files, const Album& album,
   out += files.empty() ? "],\n" : "\n  ],\n";
 
   const std::vector<const char*> views = ViewsOf(album, traces.size());
-  const std::vector<std::string> names = FilesOf(files, traces.size());
+  const ObjectFiles names = FilesOf(files, traces.size());
   out += "  \"objects\": [";
   for (std::size_t i = 0; i < traces.size(); ++i) {
+    sink(out);
+    out.clear();
     const TTraceInfo& t = traces[i];
     auto point = [](const TvmContourPoint& p) { return IntList({p.X, p.Y, p.Index}); };
     auto float_number = [](const TvmShapeFeature& f) { return JsonNumber(FloatText(f.Value)); };
@@ -323,12 +403,17 @@ std::string RunJson(const std::vector<BatchFileInfo>& files, const Album& album,
   } else {
     out += "null\n";
   }
-  return out + "}\n";
+  sink(out + "}\n");
 }
 
 void WriteTextFile(const std::string& path, const std::string& text) {
+  WriteTextFileRows(path, [&](const TextSink& sink) { sink(text); });
+}
+
+void WriteTextFileRows(const std::string& path,
+                       const std::function<void(const TextSink&)>& write) {
   AtomicFileStream file(path);
-  file.WriteAll(text.data(), text.size());
+  write([&](std::string_view part) { file.WriteAll(part.data(), part.size()); });
   file.Commit();
 }
 

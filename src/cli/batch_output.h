@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "album/album.h"
@@ -33,18 +35,38 @@ std::string DoubleText(double value);
 /// its thickness range and both shares, then the object count (UTF-8).
 std::string FormatFractionTable(const FractionShares& shares, int object_count);
 
+/// Receives the text of a table piece by piece (a row at a time).
+using TextSink = std::function<void(std::string_view)>;
+
+/// A file name (bytes) as text of the outputs, always valid UTF-8: each byte
+/// that is not part of a valid UTF-8 sequence is written "\xHH" (two
+/// upper-case hex digits) and a backslash "\\"; everything else as it is.
+/// Reversible: a reader turns "\xHH" back into the byte and "\\" into "\".
+std::string FileNameText(std::string_view bytes);
+
 /// One CSV row per object of `traces`, in index order: file, number, view
 /// ("album" / "filter"), bounds, centroid, the 27 features, the 10 packed
 /// colours and the pixel total, 17 statistics of each channel, the 12 class
 /// counters. UTF-8 with a header row, fields quoted where needed.
 std::string ObjectsCsv(const std::vector<BatchFileInfo>& files, const Album& album,
                        const TTraces& traces);
+/// `ObjectsCsv` handed to `sink` row by row, so that a large album's table
+/// never stands whole in memory.
+void WriteObjectsCsv(const TextSink& sink, const std::vector<BatchFileInfo>& files,
+                     const Album& album, const TTraces& traces);
 
 /// The machine-readable description of a run (files, objects, fractions).
 std::string RunJson(const std::vector<BatchFileInfo>& files, const Album& album,
                     const TTraces& traces, const FractionShares* shares);
+/// `RunJson` handed to `sink` object by object.
+void WriteRunJson(const TextSink& sink, const std::vector<BatchFileInfo>& files,
+                  const Album& album, const TTraces& traces, const FractionShares* shares);
 
 /// Writes `text` to `path` through a temporary file; throws `ExportError`.
 void WriteTextFile(const std::string& path, const std::string& text);
+/// Writes what `write` hands its sink to `path` through a temporary file,
+/// piece by piece; throws `ExportError`.
+void WriteTextFileRows(const std::string& path,
+                       const std::function<void(const TextSink&)>& write);
 
 }  // namespace vemo

@@ -3,7 +3,10 @@
 #include <cstddef>
 #include <cstdio>
 #include <stdexcept>
+#include <memory>
 #include <string>
+
+#include "core/files.h"
 
 namespace vemo {
 
@@ -39,10 +42,10 @@ class MemoryByteStream : public ByteStream {
   std::string bytes_;
 };
 
-/// A file written under a temporary name in the target's folder and renamed
-/// over the target only by `Commit()`. Destroying it uncommitted removes the
-/// temporary file, so a write that fails half-way never leaves a file that
-/// looks like a result, and an existing file at the target stays untouched.
+/// The spreadsheet's `ByteStream` over the program's one all-or-nothing file
+/// writer (`AtomicFile`): written under a temporary name in the target's
+/// folder, renamed over the target only by `Commit()`, the temporary removed
+/// when destroyed uncommitted. Failures are `ExportError`s with the reason.
 class AtomicFileStream : public ByteStream {
  public:
   /// Creates the temporary file; throws `ExportError` when it cannot, or when
@@ -58,11 +61,8 @@ class AtomicFileStream : public ByteStream {
   void Commit();
 
  private:
-  [[noreturn]] void Fail(const std::string& what);
-
   std::string path_;
-  std::string temp_path_;
-  std::FILE* file_ = nullptr;
+  std::unique_ptr<AtomicFile> file_;
 };
 
 }  // namespace vemo

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <string_view>
 
+#include "core/files.h"
 #include "core/host.h"
 #include "io/image_header.h"
 
@@ -67,8 +69,16 @@ FormatCheck CheckImageFormatResult(const std::string& path_utf8) {
 bool CheckImageFormat(const std::string& path_utf8) {
   const FormatCheck result = CheckImageFormatResult(path_utf8);
   if (result == FormatCheck::kOk) return true;
-  ShowMessageDialog(FormatCheckMessage(result), kFormatCheckCaption, MessageType::kError,
-                    MessageButtons::kOk);
+  std::string text = FormatCheckMessage(result);
+  // A file that is there but may not be read (no permission, a pipe, a
+  // folder) is not of a wrong format: say that it cannot be read, and why.
+  if (result == FormatCheck::kInvalidFormat) {
+    const ReadableFile file{std::filesystem::path(path_utf8)};
+    if (!file.IsOpen() && !file.Missing()) {
+      text = "Ошибка чтения файла \"" + path_utf8 + "\": " + file.Reason() + ".";
+    }
+  }
+  ShowMessageDialog(text, kFormatCheckCaption, MessageType::kError, MessageButtons::kOk);
   return false;
 }
 

@@ -33,7 +33,9 @@ std::string FormatCheckMessage(FormatCheck result);
 /// 4. width and height must be at least kMinImageSidePx.
 FormatCheck CheckImageFormatResult(const std::string& path_utf8);
 
-/// `CheckImageFormat`: the check above; a failure is shown through
+/// `CheckImageFormat`: the check above; a file that exists but cannot be
+/// opened for reading is told as "Ошибка чтения файла \"F\": " and the
+/// system's reason instead of "Неверный формат файла.". A failure is shown through
 /// `ShowMessageDialog` with caption "Проверка формата", error type and an OK
 /// button. Returns true when the file passes. The busy bracket around the
 /// check is the caller's.

@@ -46,8 +46,66 @@ bool JpegCutShort(std::span<const std::uint8_t> b) {
   return true;
 }
 
+// How many pixels the LZW codes of a GIF image's data sub-blocks (from `i`,
+// just after the code size byte) decode to, counted up to `wanted`. Only the
+// length of each table string is kept, not its pixels. A code that the table
+// cannot hold yet ends the count, as it ends any decoder.
+std::uint64_t GifPixelCount(std::span<const std::uint8_t> b, std::size_t i, int min_code_size,
+                            std::uint64_t wanted) {
+  if (min_code_size < 1 || min_code_size > 11) return 0;
+  const int clear = 1 << min_code_size;
+  std::vector<std::uint32_t> length(4096, 1);
+  int size = min_code_size + 1, next = clear + 2, previous = -1;
+  std::uint32_t bits = 0;
+  int bit_count = 0;
+  std::uint64_t pixels = 0;
+  std::size_t block_left = 0;
+  while (pixels < wanted) {
+    while (bit_count < size) {
+      if (block_left == 0) {
+        if (i >= b.size() || b[i] == 0) return pixels;  // the data end here
+        block_left = b[i++];
+      }
+      if (i >= b.size()) return pixels;
+      bits |= std::uint32_t{b[i++]} << bit_count;
+      bit_count += 8;
+      --block_left;
+    }
+    const int code = static_cast<int>(bits & ((1u << size) - 1));
+    bits >>= size;
+    bit_count -= size;
+    if (code == clear) {
+      size = min_code_size + 1;
+      next = clear + 2;
+      previous = -1;
+      continue;
+    }
+    if (code == clear + 1) return pixels;  // end of information
+    std::uint32_t n;
+    if (code < clear) {
+      n = 1;
+    } else if (code < next && previous >= 0) {
+      n = length[static_cast<std::size_t>(code)];
+    } else if (code == next && previous >= 0) {
+      n = length[static_cast<std::size_t>(previous)] + 1;
+    } else {
+      return pixels;  // a code outside the table: damaged data
+    }
+    if (previous >= 0 && next < 4096) {
+      length[static_cast<std::size_t>(next)] = length[static_cast<std::size_t>(previous)] + 1;
+      ++next;
+      if (next == (1 << size) && size < 12) ++size;
+    }
+    previous = code;
+    pixels += n;
+  }
+  return pixels;
+}
+
 // Blocks are walked until the first image's data end; later frames are not
 // loaded, and a file without its trailer byte after a whole image is fine.
+// Data that end (block terminator and all) before the image's last pixel
+// count as cut: the decoder would fill the rest without a word.
 bool GifCutShort(std::span<const std::uint8_t> b) {
   if (b.size() < 13) return true;
   std::size_t i = 13;
@@ -68,11 +126,16 @@ bool GifCutShort(std::span<const std::uint8_t> b) {
       if (++i > b.size() || !skip_sub_blocks()) return true;
     } else if (kind == 0x2C) {  // image: descriptor, local table, code size, data
       if (b.size() - i < 9) return true;
+      const std::uint64_t width = b[i + 4] | (b[i + 5] << 8);
+      const std::uint64_t height = b[i + 6] | (b[i + 7] << 8);
       const std::uint8_t flags = b[i + 8];
       i += 9;
       if (flags & 0x80) i += 3u << ((flags & 7) + 1);
-      if (++i > b.size()) return true;
-      return !skip_sub_blocks();
+      if (i >= b.size()) return true;
+      const int min_code_size = b[i++];
+      const std::size_t data = i;
+      if (!skip_sub_blocks()) return true;
+      return GifPixelCount(b, data, min_code_size, width * height) < width * height;
     } else {
       return false;  // trailer before any image, or damage: the decoder judges
     }

@@ -1,12 +1,16 @@
 #include "io/image_load.h"
 
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QString>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <utility>
 
+#include "core/files.h"
+#include "io/decoder_messages.h"
 #include "io/image_cut_short.h"
 #include "io/image_file_error.h"
 #include "io/image_header.h"
@@ -24,9 +28,12 @@ bool TooLarge(QSize size) {
          static_cast<long long>(size.width()) * size.height() > kMaxLoadPixels;
 }
 
-[[noreturn]] void ThrowReadError(const std::string& path) {
-  throw ImageFileError("Ошибка чтения файла \"" + path + "\".", path);
+[[noreturn]] void ThrowReadError(const std::string& path, const std::string& reason) {
+  throw ImageFileError("Ошибка чтения файла \"" + path + "\": " + reason + ".", path);
 }
+
+constexpr const char* kCutShort = "файл обрывается раньше конца изображения";
+constexpr const char* kDamaged = "данные изображения повреждены";
 
 [[noreturn]] void ThrowTooLarge(const std::string& path, QSize size) {
   throw ImageFileError("Изображение в файле \"" + path +
@@ -54,13 +61,17 @@ Image24 LoadImage24(const std::string& path_utf8) {
   // Our own header reading knows the size before Qt's decoder starts, even
   // where Qt learns it only while decoding; and what it cannot open (a
   // missing file, a folder, a pipe) Qt will not read either.
+  // Opened by the name's bytes (a name that is not UTF-8 is still a name),
+  // without blocking, regular files only; the system's reason when not.
+  ReadableFile opened{std::filesystem::path(path_utf8)};
+  if (!opened.IsOpen()) ThrowReadError(path_utf8, opened.Reason());
   const ImageHeaderInfo header = ReadImageHeaderFile(path_utf8);
-  if (header.error == HeaderError::kUnreadable) ThrowReadError(path_utf8);
+  if (header.error == HeaderError::kUnreadable) ThrowReadError(path_utf8, kDamaged);
   if (header.IsValid() && TooLarge(QSize(header.width_px, header.height_px))) {
     ThrowTooLarge(path_utf8, QSize(header.width_px, header.height_px));
   }
   // Qt's decoders fill the missing pixels of a cut file and report success.
-  if (ImageFileCutShort(path_utf8)) ThrowReadError(path_utf8);
+  if (ImageFileCutShort(path_utf8)) ThrowReadError(path_utf8, kCutShort);
 
   // A plain RGB scan is read from its strips, faster and to the same pixels.
   if (header.IsValid() && header.format == ImageFileFormat::kTiff) {
@@ -70,14 +81,25 @@ Image24 LoadImage24(const std::string& path_utf8) {
     }
   }
 
-  QImageReader reader(QString::fromStdString(path_utf8));
+  QFile file;
+  if (!file.open(opened.Release(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ThrowReadError(path_utf8, kDamaged);
+  }
+  // What the decoders say about the data decides, not only their result:
+  // they fill damaged parts and report success.
+  DecoderMessages messages;
+  QImageReader reader(&file);
   reader.setDecideFormatFromContent(true);
   reader.setAutoTransform(false);
   const QSize announced = reader.size();
   if (announced.isValid() && TooLarge(announced)) ThrowTooLarge(path_utf8, announced);
 
   QImage image;
-  if (!reader.read(&image) || image.isNull()) ThrowReadError(path_utf8);
+  const bool read = reader.read(&image);
+  messages.Finish();
+  if (!read || image.isNull() || messages.DataDamaged()) {
+    ThrowReadError(path_utf8, kDamaged);
+  }
   if (TooLarge(image.size())) ThrowTooLarge(path_utf8, image.size());
   return FromQImage(image);
 }

@@ -17,9 +17,12 @@ inline constexpr long long kMaxLoadPixels = 200'000'000;
 /// as a BMP). Grey, palette, 1-bit and 16-bit images are expanded; alpha is
 /// dropped.
 ///
-/// Throws `ImageFileError` with "Ошибка чтения файла \"F\"." when the file is
-/// missing, unreadable, damaged or truncated, and with a message naming the
-/// size when the image exceeds `kMaxLoadSidePx` / `kMaxLoadPixels`.
+/// The name is taken as bytes (it need not be UTF-8). Throws `ImageFileError`
+/// with "Ошибка чтения файла \"F\": " and the reason when the file is
+/// missing, unreadable (the system's reason), not a regular file, cut short,
+/// or damaged (also when the decoder only warned about its data), and with a
+/// message naming the size when the image exceeds `kMaxLoadSidePx` /
+/// `kMaxLoadPixels`. The decoders' own messages never reach standard error.
 Image24 LoadImage24(const std::string& path_utf8);
 
 }  // namespace vemo

@@ -1,13 +1,15 @@
 #include "io/image_save.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
 #include <QList>
-#include <QSaveFile>
 #include <QString>
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
+#include "core/files.h"
 #include "io/gif_encoder.h"
 #include "io/image_file_error.h"
 #include "io/indexed_image.h"
@@ -17,7 +19,8 @@ namespace vemo {
 namespace {
 
 [[noreturn]] void ThrowWriteError(const std::string& path) {
-  throw ImageFileError("Ошибка записи файла \"" + path + "\".", path);
+  throw ImageFileError("Ошибка записи файла \"" + path + "\": изображение не удалось закодировать.",
+                       path);
 }
 
 // The palette goes out with all 256 entries: Qt writes an 8-bit image with a
@@ -54,7 +57,7 @@ const char* QtFormatName(SaveFormat format) {
   return "";
 }
 
-bool WriteWithQt(QSaveFile& file, const Image24& image, const SaveParams& params) {
+bool WriteWithQt(QIODevice& file, const Image24& image, const SaveParams& params) {
   QImage picture = WrapAsQImage(image);
   if (params.format != SaveFormat::kJpeg && params.depth == SaveDepth::kPalette8) {
     picture = ToIndexed8(QuantizeTo256(image));
@@ -94,19 +97,24 @@ void SaveImage(const std::string& path_utf8, const Image24& image, const SavePar
         path_utf8);
   }
 
-  // QSaveFile writes to a temporary file and renames it over the target on
-  // commit; dropping it without commit removes the temporary file.
-  QSaveFile file(QString::fromStdString(path_utf8));
-  if (!file.open(QIODevice::WriteOnly)) ThrowWriteError(path_utf8);
-  bool written = false;
+  // Encoded in memory (the TIFF writer seeks), then written through the
+  // program's all-or-nothing writer, which gives the system's reason.
+  QByteArray encoded;
   if (params.format == SaveFormat::kGif) {
     const std::vector<std::uint8_t> bytes = EncodeGif(QuantizeTo256(image));
-    written = file.write(reinterpret_cast<const char*>(bytes.data()),
-                         static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
+    encoded = QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                         static_cast<qsizetype>(bytes.size()));
   } else {
-    written = WriteWithQt(file, image, params);
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    if (!WriteWithQt(buffer, image, params)) ThrowWriteError(path_utf8);
   }
-  if (!written || !file.commit()) ThrowWriteError(path_utf8);
+  try {
+    WriteWholeFile(std::filesystem::path(path_utf8), encoded.constData(),
+                   static_cast<std::size_t>(encoded.size()));
+  } catch (const FileWriteError& e) {
+    throw ImageFileError(e.what(), path_utf8);
+  }
 }
 
 }  // namespace vemo

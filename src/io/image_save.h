@@ -37,8 +37,9 @@ struct SaveParams {
 ///
 /// The file is written beside the target under a temporary name and renamed
 /// over it only when complete, so a failure leaves an existing file intact.
-/// Throws `ImageFileError` on failure: "Ошибка записи файла \"F\".", or a
-/// message naming the cause for an empty image or one too large for GIF.
+/// Throws `ImageFileError` on failure with the system's reason ("Не удалось
+/// создать файл \"F\": доступ запрещён."), or a message naming the cause
+/// for an empty image or one too large for GIF.
 void SaveImage(const std::string& path_utf8, const Image24& image, const SaveParams& params);
 
 }  // namespace vemo

@@ -1,9 +1,8 @@
 #include "io/pixel_text.h"
 
-#include <QSaveFile>
-#include <QString>
 #include <algorithm>
 
+#include "core/files.h"
 #include "core/host.h"
 #include "io/image_file_error.h"
 
@@ -30,20 +29,15 @@ void AppendPixel(std::string& out, const std::uint8_t* bgr, char separator) {
   out.append(buffer, p);
 }
 
-}  // namespace
-
-void ExportPixelText(const std::string& path_utf8, char separator, const Image24& image,
-                     const SelectionMask& mask) {
-  QSaveFile file(QString::fromStdString(path_utf8));
-  if (!file.open(QIODevice::WriteOnly)) {
-    throw ImageFileError("Ошибка записи файла \"" + path_utf8 + "\".", path_utf8);
-  }
+// The listing through the program's all-or-nothing writer; throws
+// `FileWriteError` with the reason.
+void WritePixelText(const std::string& path_utf8, char separator, const Image24& image,
+                    const SelectionMask& mask) {
+  AtomicFile file{std::filesystem::path(path_utf8)};
   std::string line_buffer;
   auto flush_row = [&] {
-    if (!line_buffer.empty()) {
-      file.write(line_buffer.data(), static_cast<qint64>(line_buffer.size()));
-      line_buffer.clear();
-    }
+    file.Write(line_buffer.data(), line_buffer.size());
+    line_buffer.clear();
   };
 
   if (mask.IsEmpty()) {
@@ -67,8 +61,17 @@ void ExportPixelText(const std::string& path_utf8, char separator, const Image24
           mask.Y2() == 0 ? 100 : static_cast<int>(static_cast<long long>(y) * 100 / mask.Y2()));
     }
   }
-  if (!file.commit()) {
-    throw ImageFileError("Ошибка записи файла \"" + path_utf8 + "\".", path_utf8);
+  file.Commit();
+}
+
+}  // namespace
+
+void ExportPixelText(const std::string& path_utf8, char separator, const Image24& image,
+                     const SelectionMask& mask) {
+  try {
+    WritePixelText(path_utf8, separator, image, mask);
+  } catch (const FileWriteError& e) {
+    throw ImageFileError(e.what(), path_utf8);
   }
 }
 

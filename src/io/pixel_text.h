@@ -19,7 +19,8 @@ namespace vemo {
 /// past the image is cut to it.
 ///
 /// The file is written under a temporary name and renamed when complete.
-/// Throws `ImageFileError` ("Ошибка записи файла \"F\".") on failure.
+/// Throws `ImageFileError` ("Ошибка записи в файл \"F\": " and the system's
+/// reason) on failure; the file appears whole or not at all.
 void ExportPixelText(const std::string& path_utf8, char separator, const Image24& image,
                      const SelectionMask& mask);
 

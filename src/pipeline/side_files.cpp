@@ -1,13 +1,11 @@
 #include "pipeline/side_files.h"
 
+#include "core/files.h"
+
 #include <array>
-#include <chrono>
 #include <cstring>
-#include <fstream>
-#include <functional>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 namespace vemo {
@@ -86,38 +84,26 @@ class SpanSource final : public ByteSource {
   std::size_t pos_ = 0;
 };
 
+// Reads through a non-blocking, regular-files-only handle: a named pipe
+// under the mask's name must not stop the run.
 class FileSource final : public ByteSource {
  public:
-  explicit FileSource(const fs::path& path) : in_(path, std::ios::binary) {
-    if (!in_) return;
-    in_.seekg(0, std::ios::end);
-    const std::streamoff end = in_.tellg();
-    in_.seekg(0, std::ios::beg);
-    if (!in_ || end < 0) {
-      in_.setstate(std::ios::failbit);
-      return;
-    }
-    size_ = static_cast<std::uint64_t>(end);
-  }
-  bool IsOpen() const { return static_cast<bool>(in_); }
+  explicit FileSource(ReadableFile& file) : file_(file), size_(file.Size()) {}
   std::uint64_t Remaining() const override { return size_ - pos_; }
   bool Read(std::uint8_t* out, std::size_t n) override {
     if (n > Remaining()) return false;
-    in_.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(n));
-    if (static_cast<std::size_t>(in_.gcount()) != n) return false;
+    if (file_.ReadAt(pos_, out, n) != static_cast<long long>(n)) return false;
     pos_ += n;
     return true;
   }
   bool Skip(std::uint64_t n) override {
     if (n > Remaining()) return false;
-    in_.seekg(static_cast<std::streamoff>(n), std::ios::cur);
-    if (!in_) return false;
     pos_ += n;
     return true;
   }
 
  private:
-  std::ifstream in_;
+  ReadableFile& file_;
   std::uint64_t size_ = 0;
   std::uint64_t pos_ = 0;
 };
@@ -224,32 +210,14 @@ MaskFileResult ParseMask(ByteSource& in, int expected_width, int expected_height
   return result;
 }
 
-// Writes `bytes` to `path` through a temporary file in the same folder and a
-// rename, so that a crash or a full disk never leaves a half-written side
+// All or nothing: a crash or a full disk never leaves a half-written side
 // file that a later run would trust.
 void WriteWhole(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-  const auto stamp =
-      static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
-  const auto thread = std::hash<std::thread::id>{}(std::this_thread::get_id());
-  fs::path temporary = path;
-  temporary += ".tmp" + std::to_string(stamp ^ thread);
-
-  const auto fail = [&] {
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    throw SideFileError("Не удалось записать файл \"" + PathText(path) + "\".", path);
-  };
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) fail();
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) fail();
+  try {
+    WriteWholeFile(path, bytes.data(), bytes.size());
+  } catch (const FileWriteError& e) {
+    throw SideFileError(e.what(), path, e.GetKind() == FileWriteError::Kind::kTargetRefused);
   }
-  std::error_code error;
-  fs::rename(temporary, path, error);
-  if (error) fail();
 }
 
 }  // namespace
@@ -268,23 +236,20 @@ bool SideFileExists(const std::filesystem::path& path) {
   return !error && fs::exists(status) && !fs::is_directory(status);
 }
 
-std::string PathText(const std::filesystem::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
+std::string PathText(const std::filesystem::path& path) { return PathBytes(path); }
 
 bool ReadColorFile(const std::filesystem::path& path, Bgr& colour) {
   if (!SideFileExists(path)) return false;
-  std::ifstream in(path, std::ios::binary);
-  char bytes[3] = {};
-  if (in) in.read(bytes, 3);
-  if (!in && !in.eof()) {
-    throw SideFileError("Не удалось прочитать файл \"" + PathText(path) + "\".", path);
+  ReadableFile file(path);
+  std::uint8_t bytes[3] = {};
+  const long long n = file.IsOpen() ? file.ReadAt(0, bytes, 3) : -1;
+  if (n < 0) {
+    throw SideFileError("Не удалось прочитать файл \"" + PathText(path) + "\": " + file.Reason() + ".",
+                        path, true);
   }
-  const std::streamsize n = in.gcount();
-  if (n > 0) colour.r = static_cast<std::uint8_t>(bytes[0]);
-  if (n > 1) colour.g = static_cast<std::uint8_t>(bytes[1]);
-  if (n > 2) colour.b = static_cast<std::uint8_t>(bytes[2]);
+  if (n > 0) colour.r = bytes[0];
+  if (n > 1) colour.g = bytes[1];
+  if (n > 2) colour.b = bytes[2];
   return true;
 }
 
@@ -301,13 +266,19 @@ MaskFileResult ParseMaskFile(std::span<const std::uint8_t> bytes, int expected_w
 MaskFileResult ReadMaskFile(const std::filesystem::path& path, int expected_width_px,
                             int expected_height_px) {
   const std::string name = PathText(path);
-  const auto cannot_open = [&] {
-    return Failure(MaskFileProblem::kCannotOpen, "Не удалось открыть файл маски \"" + name + "\".");
-  };
-  if (!SideFileExists(path)) return cannot_open();
-  FileSource in(path);
-  if (!in.IsOpen()) return cannot_open();
-  return ParseMask(in, expected_width_px, expected_height_px, name);
+  ReadableFile file(path);
+  if (!file.IsOpen()) {
+    return Failure(MaskFileProblem::kCannotOpen,
+                   "Не удалось открыть файл маски \"" + name + "\": " + file.Reason() + ".");
+  }
+  FileSource in(file);
+  MaskFileResult result = ParseMask(in, expected_width_px, expected_height_px, name);
+  // A read error half-way looks like a short file to the parser; name it.
+  if (result.problem == MaskFileProblem::kTruncated && !file.Reason().empty()) {
+    result.problem = MaskFileProblem::kCannotOpen;
+    result.error = "Не удалось прочитать файл маски \"" + name + "\": " + file.Reason() + ".";
+  }
+  return result;
 }
 
 std::vector<std::uint8_t> EncodeMaskFile(const SelectionMask& mask, bool selection_active) {

@@ -14,14 +14,19 @@
 namespace vemo {
 
 /// A side file could not be read or written. Carries the file's path.
+/// `Refused()`: what lies under the name was left as it is because it may
+/// not be read or replaced (not a regular file, no permission, read-only);
+/// the run then goes on as if there were no side file.
 class SideFileError : public std::runtime_error {
  public:
-  SideFileError(const std::string& message, std::filesystem::path path)
-      : std::runtime_error(message), path_(std::move(path)) {}
+  SideFileError(const std::string& message, std::filesystem::path path, bool refused = false)
+      : std::runtime_error(message), path_(std::move(path)), refused_(refused) {}
   const std::filesystem::path& Path() const { return path_; }
+  bool Refused() const { return refused_; }
 
  private:
   std::filesystem::path path_;
+  bool refused_;
 };
 
 /// The colour file of an image: its full name (UTF-8) followed by ".color".
@@ -40,18 +45,21 @@ std::string PathText(const std::filesystem::path& path);
 /// byte 2 blue. A shorter file leaves the missing channels of `colour` as
 /// they were (the caller passes the previous image's colour, or black).
 /// Returns false, leaving `colour` alone, when the file does not exist or is
-/// a directory. Throws `SideFileError` when it exists but cannot be read.
+/// a directory. Throws `SideFileError` (refused) when something else is
+/// under the name that cannot be read: a named pipe or device (never waited
+/// for), or a file without read permission; the message says why.
 bool ReadColorFile(const std::filesystem::path& path, Bgr& colour);
 
 /// Writes the 3 bytes red, green, blue. The file appears complete or not at
-/// all: the bytes go to a temporary file in the same folder that is then
-/// renamed. Throws `SideFileError` (the temporary removed) on failure.
+/// all (`AtomicFile`). Throws `SideFileError` with the system's reason (the
+/// temporary removed) on failure; refused when an existing file under the
+/// name is read-only or not a regular file, which is then left as it is.
 void WriteColorFile(const std::filesystem::path& path, Bgr colour);
 
 /// Why a mask file was not taken.
 enum class MaskFileProblem {
   kNone,
-  kCannotOpen,       ///< missing, a directory, or not readable
+  kCannotOpen,       ///< missing, a directory, not a regular file, or not readable
   kTruncated,        ///< ends before its header or pixel rows do
   kBadSize,          ///< width or height not positive
   kSizeMismatch,     ///< a size other than the image's

@@ -1,11 +1,13 @@
 #include "album/sample_run.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <new>
 #include <stdexcept>
@@ -340,6 +342,88 @@ TEST_F(SampleRunTest, ShortColourFileKeepsThePreviousImagesChannels) {
   EXPECT_EQ(second.r, 7);
   EXPECT_EQ(second.g, first.g);
   EXPECT_EQ(second.b, first.b);
+}
+
+// Side files that may not be read or replaced: a named pipe (which must not
+// stop the run in `open`), a directory, a read-only damaged mask, and (for a
+// user the system holds to permissions) files without read permission. Each
+// is told about with the reason, left exactly as it is, and the image is
+// processed as if it had no side file.
+TEST_F(SampleRunTest, SideFilesThatMayNotBeReadOrReplacedAreLeftAlone) {
+  enum class Make { kFifo, kDirectory, kReadOnlyDamaged, kNoPermission };
+  struct Case {
+    const char* name;
+    bool mask;  // else the colour file
+    Make make;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"fifo colour", false, Make::kFifo, "это не обычный файл"},
+      {"fifo mask", true, Make::kFifo, "это не обычный файл"},
+      {"directory colour", false, Make::kDirectory, "это папка"},
+      {"directory mask", true, Make::kDirectory, "это папка"},
+      {"read-only damaged mask", true, Make::kReadOnlyDamaged, "только для чтения"},
+      {"unreadable colour", false, Make::kNoPermission, "доступ запрещён"},
+      {"unreadable mask", true, Make::kNoPermission, "доступ запрещён"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Permission bits do not stop root from reading.
+    if (c.make == Make::kNoPermission && ::geteuid() == 0) continue;
+    fs::remove(ColorFilePath(a_));
+    fs::remove(MaskFilePath(a_));
+    const fs::path side = c.mask ? MaskFilePath(a_) : ColorFilePath(a_);
+    switch (c.make) {
+      case Make::kFifo:
+        ASSERT_EQ(::mkfifo(side.c_str(), 0644), 0);
+        break;
+      case Make::kDirectory:
+        fs::create_directory(side);
+        break;
+      case Make::kReadOnlyDamaged:
+      case Make::kNoPermission:
+        std::ofstream(side, std::ios::binary) << "not a side file";
+        fs::permissions(side, c.make == Make::kNoPermission ? fs::perms::none
+                                                            : fs::perms::owner_read);
+        break;
+    }
+    const auto status_before = fs::symlink_status(side);
+    host_.messages.clear();
+    const SampleRunReport r = Run({a_});
+    ASSERT_TRUE(r.completed) << r.error;
+    EXPECT_GT(r.files[0].objects_added, 0);
+    EXPECT_FALSE(r.files[0].mask_from_file);
+    // The damaged mask is reported as such first, then that it stays.
+    ASSERT_EQ(host_.messages.size(), c.make == Make::kReadOnlyDamaged ? 2u : 1u);
+    EXPECT_NE(host_.messages.back().find(c.reason), std::string::npos) << host_.messages.back();
+    EXPECT_NE(host_.messages.back().find("оставлен без изменений"), std::string::npos);
+    // Untouched: same kind, same permissions, same content.
+    const auto status_after = fs::symlink_status(side);
+    EXPECT_EQ(status_after.type(), status_before.type());
+    EXPECT_EQ(status_after.permissions(), status_before.permissions());
+    if (fs::is_regular_file(status_after)) {
+      fs::permissions(side, fs::perms::owner_all);
+      std::ifstream in(side, std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not a side file");
+    }
+    // The other side file is written as usual.
+    EXPECT_TRUE(SideFileExists(c.mask ? ColorFilePath(a_) : MaskFilePath(a_)));
+    fs::remove_all(side);
+  }
+}
+
+// A side file that cannot be written for another reason ends the run with
+// the system's reason and the caller's hint, leaving no temporary behind.
+TEST_F(SampleRunTest, FailedSideFileWriteNamesTheReasonAndTheHint) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write into a read-only folder";
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+  SampleRunOptions o;
+  o.side_file_write_hint = " HINT";
+  const SampleRunReport r = Run({a_}, o);
+  fs::permissions(dir_, fs::perms::owner_all);
+  EXPECT_FALSE(r.completed);
+  EXPECT_NE(r.error.find("доступ запрещён"), std::string::npos) << r.error;
+  EXPECT_NE(r.error.find(" HINT"), std::string::npos) << r.error;
 }
 
 }  // namespace

@@ -196,5 +196,21 @@ TEST(FormatFractionTable, RowsAndTotal) {
   EXPECT_EQ(lines[8], "Всего объектов в альбоме: 8");
 }
 
+TEST(FileNameText, ValidUtf8StaysOtherBytesAreEscapedReversibly) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"/data/Образец 1.png", "/data/Образец 1.png"},
+      {"/data/\xCE\xE1\xF0.png", "/data/\\xCE\\xE1\\xF0.png"},  // Windows-1251
+      {"a\\b.png", "a\\\\b.png"},                              // the escape's own sign
+      {"\xC0\xAF", "\\xC0\\xAF"},                              // overlong "/"
+      {"\xED\xA0\x80", "\\xED\\xA0\\x80"},                    // a surrogate
+      {"\xD0", "\\xD0"},                                        // cut sequence
+      {"\xF0\x9F\x8C\xBE", "\xF0\x9F\x8C\xBE"},                // four bytes, valid
+  };
+  for (const auto& [bytes, text] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(FileNameText(bytes), text);
+  }
+}
+
 }  // namespace
 }  // namespace vemo

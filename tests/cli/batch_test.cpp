@@ -216,6 +216,61 @@ TEST_F(BatchTest, ResultNamedLikeAnInputIsRefused) {
   }
 }
 
+// Two results under one name would keep only the last writer's content: the
+// combination is refused before the run, naming both options.
+TEST_F(BatchTest, TwoResultsNamingOneFileAreRefused) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string first, second, file;
+  };
+  const std::string dir = dir_.string();
+  fs::create_directory(dir_ / "real");
+  fs::create_directory_symlink(dir_ / "real", dir_ / "link");
+  const Case cases[] = {
+      {{"--objects", "same.txt", "--json", "same.txt"}, "--objects", "--json", "same.txt"},
+      {{"--xls", "r.xls", "--objects", "r.xls"}, "--xls", "--objects", "r.xls"},
+      {{"--objects", "o.csv"}, "--xls", "--objects", "fractions.xls"},  // the default sheet
+      {{"--json", "a/../c.png", "--contact-sheet", "./c.png"}, "--json", "--contact-sheet",
+       "c.png"},
+      {{"--json", "real/j", "--objects", "link/j"}, "--objects", "--json", "link/j"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--out", dir};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    if (c.first == "--xls" && c.file == "fractions.xls") args.back() = "fractions.xls";
+    args.push_back(scan_);
+    SCOPED_TRACE(c.file);
+    EXPECT_EQ(Run(args), kExitUsage);
+    EXPECT_NE(err_.find("Параметры " + c.first + " и " + c.second), std::string::npos) << err_;
+    EXPECT_NE(err_.find("Ничего не записано."), std::string::npos);
+    EXPECT_FALSE(fs::exists(scan_ + ".color"));  // refused before the run
+  }
+}
+
+// A name in Windows-1251 on a Linux disk ("Образец.png" is not UTF-8 there):
+// the image opens by its bytes, and the text outputs stay valid UTF-8 with
+// the stated escape for the bytes that are not.
+TEST_F(BatchTest, NameThatIsNotUtf8IsOpenedAndEscaped) {
+  const std::string name = "\xCE\xE1\xF0\xE0\xE7\xE5\xF6.png";
+  const std::string escaped = "\\xCE\\xE1\\xF0\\xE0\\xE7\\xE5\\xF6.png";
+  fs::rename(scan_, dir_ / name);
+  const std::string dir = dir_.string();
+  ASSERT_EQ(Run({"--out", dir, "--objects", "o.csv", "--json", "r.json", dir + "/" + name}),
+            kExitOk)
+      << err_;
+  const std::string csv = ReadFile(dir_ / "o.csv");
+  const std::string json = ReadFile(dir_ / "r.json");
+  EXPECT_NE(csv.find("\n" + dir + "/" + escaped + ","), std::string::npos);
+  // In JSON the backslash of the escape is itself escaped.
+  std::string json_name = dir + "/" + escaped;
+  for (std::size_t at = json_name.find('\\'); at != std::string::npos;
+       at = json_name.find('\\', at + 2))
+    json_name.insert(at, "\\");
+  EXPECT_NE(json.find("\"path\": \"" + json_name + "\""), std::string::npos);
+  EXPECT_EQ(csv.find("\xCE"), std::string::npos);
+  EXPECT_EQ(json.find("\xCE"), std::string::npos);
+}
+
 TEST_F(BatchTest, ExitCodes) {
   EXPECT_EQ(RunBatchCommand({}), kExitUsage);
   EXPECT_EQ(RunBatchCommand({"--bogus", scan_}), kExitUsage);

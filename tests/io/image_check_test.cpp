@@ -6,6 +6,9 @@
 
 #ifndef _WIN32
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
 #endif
 
 #include "io/header_bytes.h"
@@ -89,14 +92,27 @@ TEST(CheckImageFormat, ShowsTheReasonOnce) {
       {dir.Write("bad.png", QByteArray("text")), "Неверный формат файла."},
       {dir.Write("deep.png", test::PngHeader(20, 20, 16, 2)), "Неверная разрядность изображения."},
       {dir.Write("small.png", test::PngHeader(20, 9, 8, 2)), "Неверный размер изображения."},
+      {dir.Path("pipe.png"), "Ошибка чтения файла \"PIPE\": это не обычный файл."},
+      {dir.Path("folder.jpg"), "Ошибка чтения файла \"FOLDER\": это папка."},
+      {dir.Write("secret.png", QByteArray("x")), "Ошибка чтения файла \"SECRET\": доступ запрещён."},
   };
+  ASSERT_EQ(mkfifo(dir.Path("pipe.png").c_str(), 0600), 0);
+  QDir().mkdir(QString::fromStdString(dir.Path("folder.jpg")));
+  ::chmod(dir.Path("secret.png").c_str(), 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
+    // Permission bits do not stop root from reading.
+    if (c.path == dir.Path("secret.png") && ::geteuid() == 0) continue;
+    std::string text = c.text;
+    for (const char* name : {"PIPE", "FOLDER", "SECRET"}) {
+      const std::size_t at = text.find(name);
+      if (at != std::string::npos) text.replace(at, std::strlen(name), c.path);
+    }
     RecordingHost host;
     ScopedHost scoped(&host);
     EXPECT_FALSE(CheckImageFormat(c.path));
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].text, c.text);
+    EXPECT_EQ(host.messages[0].text, text);
     EXPECT_EQ(host.messages[0].caption, "Проверка формата");
     EXPECT_EQ(host.messages[0].type, MessageType::kError);
     EXPECT_EQ(host.messages[0].buttons, MessageButtons::kOk);

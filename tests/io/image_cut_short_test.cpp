@@ -38,6 +38,29 @@ Bytes Gif() {
   return EncodeGif(image);
 }
 
+// The GIF with its first data sub-block halved and the data closed right
+// after it: a file that ends properly, holding too few pixels.
+Bytes GifWithShortData(const Bytes& gif) {
+  std::size_t i = 13;
+  if (gif[10] & 0x80) i += 3u << ((gif[10] & 7) + 1);
+  while (gif[i] == 0x21) {  // extensions
+    i += 2;
+    while (gif[i] != 0) i += gif[i] + 1u;
+    ++i;
+  }
+  const std::uint8_t flags = gif[i + 9];
+  i += 10;
+  if (flags & 0x80) i += 3u << ((flags & 7) + 1);
+  ++i;  // code size
+  const std::uint8_t half = gif[i] / 2;
+  Bytes out(gif.begin(), gif.begin() + static_cast<std::ptrdiff_t>(i));
+  out.push_back(half);
+  out.insert(out.end(), gif.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+             gif.begin() + static_cast<std::ptrdiff_t>(i) + 1 + half);
+  out.insert(out.end(), {0x00, 0x3B});
+  return out;
+}
+
 // An 8-bit run-length coded BMP of 61 x 37: each row one run of its own
 // colour and an end of line, then the end marker when asked for.
 Bytes RleBmp(bool end_marker) {
@@ -103,6 +126,7 @@ TEST(ImageCutShort, CutInsideThePixelsButNotAfterThem) {
       {"gif whole", gif, false},
       {"gif without trailer", Cut(gif, gif.size() - 1), false},
       {"gif cut in its data", Cut(gif, gif.size() / 2), true},
+      {"gif data end early, terminator and trailer kept", GifWithShortData(gif), true},
       {"gif cut in its colour table", Cut(gif, 40), true},
       {"gif screen only", Cut(gif, 13), true},
       {"bmp whole", bmp, false},
@@ -138,7 +162,8 @@ TEST(ImageCutShort, LoaderRefusesCutFiles) {
       LoadImage24(path);
       ADD_FAILURE() << "no exception";
     } catch (const ImageFileError& e) {
-      EXPECT_EQ(std::string(e.what()), "Ошибка чтения файла \"" + path + "\".");
+      EXPECT_EQ(std::string(e.what()), "Ошибка чтения файла \"" + path +
+                                           "\": файл обрывается раньше конца изображения.");
     }
   }
 }

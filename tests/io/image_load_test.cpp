@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #endif
 
+#include "io/decoder_messages.h"
 #include "io/gif_encoder.h"
 #include "io/header_bytes.h"
 #include "io/image_file_error.h"
@@ -119,26 +120,95 @@ TEST(LoadImage24, FailuresThrowTheReadMessage) {
 #ifndef _WIN32
   ASSERT_EQ(mkfifo(dir.Path("pipe.png").c_str(), 0600), 0);
 #endif
-  const std::string paths[] = {
+  // Each with its reason: the system's when the file cannot be opened.
+  const std::pair<std::string, const char*> cases[] = {
 #ifndef _WIN32
-      dir.Path("pipe.png"),
+      {dir.Path("pipe.png"), "это не обычный файл"},
 #endif
-      dir.Path("missing.png"),
-      dir.Path("folder.png"),
-      dir.Write("text.png", QByteArray("plain text, not a picture")),
-      dir.Write("empty.bmp", QByteArray()),
-      dir.Write("cut.png", png.left(png.size() / 2)),
+      {dir.Path("missing.png"), "нет такого файла или папки"},
+      {dir.Path("folder.png"), "это папка"},
+      {dir.Write("text.png", QByteArray("plain text, not a picture")),
+       "данные изображения повреждены"},
+      {dir.Write("empty.bmp", QByteArray()), "данные изображения повреждены"},
+      {dir.Write("cut.png", png.left(png.size() / 2)), "данные изображения повреждены"},
   };
-  for (const std::string& path : paths) {
+  for (const auto& [path, reason] : cases) {
     SCOPED_TRACE(path);
     try {
       LoadImage24(path);
       ADD_FAILURE() << "no exception";
     } catch (const ImageFileError& e) {
-      EXPECT_EQ(std::string(e.what()), "Ошибка чтения файла \"" + path + "\".");
+      EXPECT_EQ(std::string(e.what()), "Ошибка чтения файла \"" + path + "\": " + reason + ".");
       EXPECT_EQ(e.Path(), path);
     }
   }
+}
+
+// The decoders fill damaged data and report success; their warnings about
+// the data make the file a read error instead, and none of their English
+// lines reaches standard error. A resolution remark is no damage.
+TEST(LoadImage24, DecoderWarningsAboutTheDataAreReadErrors) {
+  test::TempFolder dir;
+  const QImage picture = ToQImage(test::ColourPattern(200, 120));
+  QByteArray jpeg = test::ReadAll(dir.Save("whole.jpg", picture, "jpeg"));
+  // Bytes changed in the middle of the scan data; the end marker stays.
+  const qsizetype scan = jpeg.indexOf("\xFF\xDA");
+  for (qsizetype i = (scan + jpeg.size()) / 2; i < (scan + jpeg.size()) / 2 + 64; ++i) {
+    if (jpeg[i] != '\xFF' && jpeg[i - 1] != '\xFF') jpeg[i] = 0x55;
+  }
+  // An uncompressed RGB TIFF of 20 x 12 in strips of 2 rows whose strip
+  // tables list 3 of the 6 strips the image needs.
+  std::vector<std::uint8_t> tiff = {'I', 'I', 42, 0, 8, 0, 0, 0};
+  {
+    const std::uint32_t w = 20, h = 12, listed = 3, strip_bytes = w * 3 * 2;
+    const std::uint32_t entries = 9, ifd_end = 8 + 2 + entries * 12 + 4;
+    const std::uint32_t bits_at = ifd_end, offsets_at = bits_at + 6,
+                        counts_at = offsets_at + 4 * listed, pixels_at = counts_at + 4 * listed;
+    auto put = [&](std::uint32_t v, int n) {
+      for (int k = 0; k < n; ++k) tiff.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
+    };
+    auto entry = [&](int tag, int type, std::uint32_t count, std::uint32_t value) {
+      put(static_cast<std::uint32_t>(tag), 2);
+      put(static_cast<std::uint32_t>(type), 2);
+      put(count, 4);
+      put(value, 4);
+    };
+    put(entries, 2);
+    entry(256, 3, 1, w);
+    entry(257, 3, 1, h);
+    entry(258, 3, 3, bits_at);
+    entry(259, 3, 1, 1);
+    entry(262, 3, 1, 2);
+    entry(273, 4, listed, offsets_at);
+    entry(277, 3, 1, 3);
+    entry(278, 3, 1, 2);
+    entry(279, 4, listed, counts_at);
+    put(0, 4);
+    for (int k = 0; k < 3; ++k) put(8, 2);
+    for (std::uint32_t k = 0; k < listed; ++k) put(pixels_at + k * strip_bytes, 4);
+    for (std::uint32_t k = 0; k < listed; ++k) put(strip_bytes, 4);
+    for (std::uint32_t k = 0; k < listed * strip_bytes; ++k) tiff.push_back(static_cast<std::uint8_t>(k));
+  }
+  const std::pair<std::string, const char*> cases[] = {
+      {dir.Write("corrupt.jpg", jpeg), "jpeg"},
+      {dir.Write("few_strips.tif", tiff), "tiff"},
+  };
+  for (const auto& [path, name] : cases) {
+    SCOPED_TRACE(name);
+    testing::internal::CaptureStderr();
+    try {
+      LoadImage24(path);
+      ADD_FAILURE() << "no exception";
+    } catch (const ImageFileError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "Ошибка чтения файла \"" + path + "\": данные изображения повреждены.");
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  }
+  EXPECT_TRUE(IsDataDamageMessage("Corrupt JPEG data: premature end of data segment"));
+  EXPECT_TRUE(IsDataDamageMessage("TIFFFetchStripThing: Incorrect count for \"StripOffsets\""));
+  EXPECT_FALSE(IsDataDamageMessage("libpng warning: iCCP: known incorrect sRGB profile"));
+  EXPECT_FALSE(IsDataDamageMessage("TIFFReadDirectory: Unknown field with tag 50000"));
 }
 
 // A forged header asking for 40000 x 40000 pixels is refused before the

@@ -144,7 +144,8 @@ TEST(SaveImage, FailuresThrowAndKeepTheOldFile) {
     SaveImage(missing_dir, test::ColourPattern(10, 10), SaveParams{});
     ADD_FAILURE() << "no exception";
   } catch (const ImageFileError& e) {
-    EXPECT_EQ(std::string(e.what()), "Ошибка записи файла \"" + missing_dir + "\".");
+    EXPECT_EQ(std::string(e.what()),
+              "Не удалось создать файл \"" + missing_dir + "\": нет такого файла или папки.");
   }
 
   const std::string old = dir.Write("old.gif", QByteArray("keep me"));

@@ -78,7 +78,8 @@ TEST(ExportPixelText, FailureThrowsAndKeepsTheOldFile) {
     ExportPixelText(bad, ' ', Image24(2, 2), SelectionMask());
     ADD_FAILURE() << "no exception";
   } catch (const ImageFileError& e) {
-    EXPECT_EQ(std::string(e.what()), "Ошибка записи файла \"" + bad + "\".");
+    EXPECT_EQ(std::string(e.what()),
+              "Не удалось создать файл \"" + bad + "\": нет такого файла или папки.");
   }
 }
 

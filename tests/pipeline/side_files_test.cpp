@@ -1,6 +1,7 @@
 #include "pipeline/side_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -122,8 +123,9 @@ TEST_F(SideFiles, FailedWriteThrowsWithThePathAndLeavesNothing) {
     FAIL() << "no exception";
   } catch (const SideFileError& e) {
     EXPECT_EQ(e.Path(), missing_folder);
-    EXPECT_EQ(std::string(e.what()),
-              "Не удалось записать файл \"" + PathText(missing_folder) + "\".");
+    EXPECT_EQ(std::string(e.what()), "Не удалось создать файл \"" + PathText(missing_folder) +
+                                         "\": нет такого файла или папки.");
+    EXPECT_FALSE(e.Refused());
   }
   const fs::path over_directory = dir_ / "b.tif.mask";
   fs::create_directory(over_directory);
@@ -311,11 +313,17 @@ TEST(ParseMaskFile, DamagedFilesAreRefusedWithAReason) {
 
 TEST_F(SideFiles, MissingOrDirectoryMaskFileCannotBeOpened) {
   fs::create_directory(dir_ / "d.mask");
-  for (const fs::path& path : {dir_ / "none.mask", dir_ / "d.mask"}) {
+  ASSERT_EQ(::mkfifo((dir_ / "p.mask").c_str(), 0644), 0);
+  const std::pair<fs::path, const char*> cases[] = {
+      {dir_ / "none.mask", "нет такого файла или папки"},
+      {dir_ / "d.mask", "это папка"},
+      {dir_ / "p.mask", "это не обычный файл"}};  // opened without waiting for a writer
+  for (const auto& [path, reason] : cases) {
     const MaskFileResult read = ReadMaskFile(path, 10, 4);
     EXPECT_FALSE(read.ok);
     EXPECT_EQ(read.problem, MaskFileProblem::kCannotOpen);
-    EXPECT_EQ(read.error, "Не удалось открыть файл маски \"" + PathText(path) + "\".");
+    EXPECT_EQ(read.error,
+              "Не удалось открыть файл маски \"" + PathText(path) + "\": " + reason + ".");
   }
   // A damaged file on disk names itself in the message.
   WriteBytes(dir_ / "cut.mask", Bytes(30, 0));
