@@ -14,8 +14,9 @@ namespace vemo {
 /// scan data have no end marker after them, a GIF that ends inside its
 /// first image or whose first image's data decode to fewer pixels than the
 /// image has (closed early, block terminator and trailer kept), a BMP
-/// shorter than its rows or whose run-length codes stop before its last row. Other formats and anything that is not clearly cut
-/// give false: the decoder judges those.
+/// shorter than its rows or whose run-length codes stop before its last row.
+/// Other formats and anything that is not clearly cut give false: the
+/// decoder judges those.
 bool ImageBytesCutShort(std::span<const std::uint8_t> bytes);
 
 /// `ImageBytesCutShort` for the file at `path_utf8`; reads only the header
