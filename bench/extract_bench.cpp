@@ -37,8 +37,7 @@ void BM_ExtractObjects_A4(benchmark::State& state) {
   std::size_t objects = 0;
   for (auto _ : state) {
     TTraces traces;
-    ExtractObjects(in.width, in.height, in.mask, kMinChordPx, kMaxChordPx, kMinThicknessPx,
-                   kMaxThicknessPx, traces);
+    ExtractObjects(in.width, in.height, in.mask, kAlbumSizeLimitsPx, traces);
     objects = traces.size();
     benchmark::DoNotOptimize(traces);
   }

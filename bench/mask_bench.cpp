@@ -26,10 +26,11 @@ struct Segmented {
 const Segmented& A4Segmented() {
   static const Segmented segmented = [] {
     Segmented s{A4Scan().image, SelectionMask(A4Scan().image.Width(), A4Scan().image.Height())};
-    const std::uint8_t t1 =
-        SelectThreshold(s.image, 0, s.mask, 5, true, Channel::kIntensity, false);
+    const std::uint8_t t1 = SelectThreshold(s.image, ThresholdRule::kLocalMinimum, s.mask, 5, true,
+                                            Channel::kIntensity, false);
     Intensity(s.image, 0, t1, -255);
-    const std::uint8_t t2 = SelectThreshold(s.image, 0, s.mask, 5, true, Channel::kRed, true);
+    const std::uint8_t t2 = SelectThreshold(s.image, ThresholdRule::kLocalMinimum, s.mask, 5, true,
+                                            Channel::kRed, true);
     SegmentToMask(s.image, s.mask, t2, Channel::kRed);
     return s;
   }();
@@ -42,10 +43,10 @@ void BM_MaskPasses_A4(benchmark::State& state) {
     state.PauseTiming();
     SelectionMask mask = segmented;
     state.ResumeTiming();
-    MaskPasses(mask, 4, true, 25, false);
-    MaskPasses(mask, 4, false, 25, true);
-    MaskPasses(mask, 5, true, 3, false);
-    MaskPasses(mask, 5, false, 5, true);
+    MaskPasses(mask, kShapeCorrectionPasses);
+    MaskPasses(mask, kDebrisRemovalPasses);
+    MaskPasses(mask, kMorphologyFillPasses);
+    MaskPasses(mask, kMorphologyRemovalPasses);
     benchmark::DoNotOptimize(mask);
   }
 }

@@ -16,6 +16,7 @@
 #include "album/picture_transform.h"
 #include "album/vemo_thumbs.h"
 #include "core/host.h"
+#include "objects/extract_objects.h"
 #include "pipeline/histogram.h"
 #include "stats/channel_stat.h"
 #include "stats/color_enum.h"
@@ -191,17 +192,14 @@ std::future<ColorQuantizer> StartAlbumQuantizer(const Image24& image, int palett
                     [&image, palette_size] { return ColorQuantizer(image, palette_size); });
 }
 
-int BuildAlbum(const SampleView& view, TTraces& traces, Album& album, std::int32_t max_chord,
-               std::int32_t min_chord, std::int32_t max_thickness, std::int32_t min_thickness,
+int BuildAlbum(const SampleView& view, TTraces& traces, Album& album, const SizeLimitsPx& limits,
                int palette_size, bool clear_first) {
-  return BuildAlbum(view, std::future<ColorQuantizer>{}, traces, album, max_chord, min_chord,
-                    max_thickness, min_thickness, palette_size, clear_first);
+  return BuildAlbum(view, std::future<ColorQuantizer>{}, traces, album, limits, palette_size,
+                    clear_first);
 }
 
 int BuildAlbum(const SampleView& view, std::future<ColorQuantizer> palette, TTraces& traces,
-               Album& album, std::int32_t max_chord, std::int32_t min_chord,
-               std::int32_t max_thickness, std::int32_t min_thickness, int palette_size,
-               bool clear_first) {
+               Album& album, const SizeLimitsPx& limits, int palette_size, bool clear_first) {
   SetStatusText("Подготовка альбома к добавлению объектов...");
   const Bgr background = UnpackColor(album.settings.background_color);
   if (view.mask.IsEmpty() || view.image.IsEmpty()) {
@@ -220,8 +218,7 @@ int BuildAlbum(const SampleView& view, std::future<ColorQuantizer> palette, TTra
   std::size_t with_item = first_new;  // records below this index have their album item
   std::size_t added = 0;
   try {
-    ExtractObjects(view.image, view.mask, min_chord, max_chord, min_thickness, max_thickness,
-                   traces);
+    ExtractObjects(view.image, view.mask, limits, traces);
     const std::size_t new_length = traces.size();
     added = new_length - first_new;
     SetStatusText(kFoundObjects + std::to_string(added));

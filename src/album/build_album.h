@@ -5,7 +5,7 @@
 
 #include "album/album.h"
 #include "core/sample_view.h"
-#include "objects/extract_objects.h"
+#include "objects/size_limits.h"
 #include "objects/vemo_trace.h"
 #include "pipeline/quantizer.h"
 
@@ -23,8 +23,8 @@ inline constexpr const char* kChannelStatFailed = "Ошибка расчёта �
 /// "Маска не задана. Нет данных для создания альбома." is shown and nothing
 /// changes. Otherwise the album is first emptied together with `traces`
 /// (`clear_first`) or every filtered object is restored (`RestoreAllFiltered`),
-/// then `ExtractObjects` appends the image's objects to `traces` with the four
-/// limits in pixels. For each new object, in index order: its pixels' colours,
+/// then `ExtractObjects` appends the image's objects to `traces` within
+/// `limits`. For each new object, in index order: its pixels' colours,
 /// mapped to a palette of `palette_size` colours built once per call from the
 /// whole image (`ColorQuantizer`), give its colour summary and its intensity,
 /// red, green and blue channel statistics; its picture (`MakeObjectPicture`)
@@ -39,19 +39,15 @@ inline constexpr const char* kChannelStatFailed = "Ошибка расчёта �
 /// the records that have no album item yet are removed again, so that every object of `traces`
 /// stays an item of one view. Returns the number of objects added.
 int BuildAlbum(const SampleView& view, TTraces& traces, Album& album,
-               std::int32_t max_chord = kMaxChordPx, std::int32_t min_chord = kMinChordPx,
-               std::int32_t max_thickness = kMaxThicknessPx,
-               std::int32_t min_thickness = kMinThicknessPx, int palette_size = kQuantizerColours,
-               bool clear_first = false);
+               const SizeLimitsPx& limits = kAlbumSizeLimitsPx,
+               int palette_size = kQuantizerColours, bool clear_first = false);
 
 /// `BuildAlbum` with its palette already under way: `palette`, when valid,
 /// must come from `StartAlbumQuantizer` on `view.image` as it is now, so that
 /// the album is the same as when built here. The caller starts it as soon as
 /// the image is final (while the mask is still being built).
 int BuildAlbum(const SampleView& view, std::future<ColorQuantizer> palette, TTraces& traces,
-               Album& album, std::int32_t max_chord, std::int32_t min_chord,
-               std::int32_t max_thickness, std::int32_t min_thickness, int palette_size,
-               bool clear_first);
+               Album& album, const SizeLimitsPx& limits, int palette_size, bool clear_first);
 
 /// Builds the album's palette of `palette_size` colours from `image` on a
 /// thread of its own. `image` must stay unchanged and alive until the result

@@ -26,7 +26,7 @@ constexpr const char* kSideFileLeftAlone =
 // One image from its loaded picture to its objects in the album. Throws on a
 // failure that ends the run (side file I/O, a stage's own error).
 SampleFileReport ProcessFile(const std::string& path, SampleView& view, Album& album,
-                             TTraces& traces, const SampleRunLengths& lengths,
+                             TTraces& traces, const SizeLimitsPx& lengths,
                              const SampleRunOptions& options,
                              const std::function<void(RunStage)>& stage, Bgr& background) {
   SampleFileReport file;
@@ -117,8 +117,7 @@ SampleFileReport ProcessFile(const std::string& path, SampleView& view, Album& a
 
   stage(RunStage::kAlbum);
   file.first_object = static_cast<int>(traces.size());
-  BuildAlbum(view, std::move(palette), traces, album, lengths.max_chord_px, lengths.min_chord_px,
-             lengths.max_thickness_px, lengths.min_thickness_px, kPaletteSize, false);
+  BuildAlbum(view, std::move(palette), traces, album, lengths, kPaletteSize, false);
   file.objects_added = static_cast<int>(traces.size()) - file.first_object;
   return file;
 }
@@ -133,18 +132,19 @@ std::string FailureText(const std::exception& e, const std::string& path) {
 
 }  // namespace
 
-SampleRunLengths ComputeSampleRunLengths() {
+SizeLimitsPx ComputeSampleRunLengths() {
   auto px = [](long double mm) {
     return static_cast<int>(RoundHalfEven(PixelsFromMillimetres(kDefaultDpi, mm)));
   };
-  return {px(25), px(1), px(10), px(1)};
+  return {.min_chord_px = px(1), .max_chord_px = px(25), .min_thickness_px = px(1),
+          .max_thickness_px = px(10)};
 }
 
 SampleRunReport SampleRun(const std::vector<std::string>& files, ImageSource& source,
                           SampleView& view, Album& album, TTraces& traces,
                           const SampleRunOptions& options) {
   SampleRunReport report;
-  const SampleRunLengths lengths = ComputeSampleRunLengths();
+  const SizeLimitsPx lengths = ComputeSampleRunLengths();
   // "Удалить всё" is disabled, and so does nothing, while both views are empty.
   if (!album.Thumbs.IsEmpty() || !album.fThumbs.IsEmpty()) DeleteAlbum(album, traces);
 

@@ -8,6 +8,7 @@
 #include "album/album.h"
 #include "core/image24.h"
 #include "core/sample_view.h"
+#include "objects/size_limits.h"
 #include "objects/vemo_trace.h"
 
 namespace vemo {
@@ -93,15 +94,10 @@ struct SampleRunReport {
   std::optional<AlbumPanelTexts> panels;
 };
 
-/// The lengths of a run at 300 dpi, rounded half to even: 295 (25 mm), 12
-/// (1 mm), 118 (10 mm), 12 (1 mm).
-struct SampleRunLengths {
-  int max_chord_px = 0;
-  int min_chord_px = 0;
-  int max_thickness_px = 0;
-  int min_thickness_px = 0;
-};
-SampleRunLengths ComputeSampleRunLengths();
+/// The size limits of a run, computed from millimetres at 300 dpi and rounded
+/// half to even: chord 12 (1 mm) .. 295 (25 mm), thickness 12 (1 mm) .. 118
+/// (10 mm).
+SizeLimitsPx ComputeSampleRunLengths();
 
 /// Messages and status texts of the sequence, as the user reads them.
 inline constexpr const char* kOpenImageCaption = "Открытие изображения";

@@ -8,10 +8,11 @@
 
 namespace vemo {
 
-void ExtractObjects(int width_px, int height_px, const SelectionMask& mask, std::int32_t min_chord,
-                    std::int32_t max_chord, std::int32_t min_thickness, std::int32_t max_thickness,
-                    TTraces& traces) {
-  const TraceSettings settings{min_chord, max_chord, width_px, height_px};
+void ExtractObjects(int width_px, int height_px, const SelectionMask& mask,
+                    const SizeLimitsPx& limits, TTraces& traces) {
+  const TraceSettings settings{limits.min_chord_px, limits.max_chord_px, width_px, height_px};
+  const std::int32_t min_thickness = limits.min_thickness_px;
+  const std::int32_t max_thickness = limits.max_thickness_px;
   WorkGrid grid = WorkGrid::FromMask(mask, width_px, height_px);
 
   // Progress by the start row against the mask's lowest row. A mask whose
@@ -44,17 +45,9 @@ void ExtractObjects(int width_px, int height_px, const SelectionMask& mask, std:
   ReportProgress(100);
 }
 
-void ExtractObjects(const Image24& image, const SelectionMask& mask, std::int32_t min_chord,
-                    std::int32_t max_chord, std::int32_t min_thickness, std::int32_t max_thickness,
+void ExtractObjects(const Image24& image, const SelectionMask& mask, const SizeLimitsPx& limits,
                     TTraces& traces) {
-  ExtractObjects(image.Width(), image.Height(), mask, min_chord, max_chord, min_thickness,
-                 max_thickness, traces);
-}
-
-void ExtractObjects(const Image24& image, const SelectionMask& mask, std::int32_t min_chord,
-                    std::int32_t max_chord, std::int32_t min_thickness,
-                    std::int32_t max_thickness) {
-  ExtractObjects(image, mask, min_chord, max_chord, min_thickness, max_thickness, Traces);
+  ExtractObjects(image.Width(), image.Height(), mask, limits, traces);
 }
 
 }  // namespace vemo

@@ -8,7 +8,6 @@
 namespace vemo {
 namespace {
 
-constexpr int kLocalMinimumRule = 0;
 constexpr std::uint8_t kSmoothingWindow = 5;
 
 }  // namespace
@@ -19,7 +18,7 @@ MaskBuildResult BuildSampleMask(SampleView& view, const std::function<void()>& i
   MaskBuildResult result;
 
   SetStatusText(kStatusFindThreshold);
-  result.t1 = SelectThreshold(view.image, kLocalMinimumRule, view.mask, kSmoothingWindow, true,
+  result.t1 = SelectThreshold(view.image, ThresholdRule::kLocalMinimum, view.mask, kSmoothingWindow, true,
                               Channel::kIntensity, false);
 
   SetStatusText(kStatusFilterBackground);
@@ -30,7 +29,7 @@ MaskBuildResult BuildSampleMask(SampleView& view, const std::function<void()>& i
   if (image_final) image_final();
 
   SetStatusText(kStatusFindThreshold);
-  result.t2 = SelectThreshold(view.image, kLocalMinimumRule, view.mask, kSmoothingWindow, true,
+  result.t2 = SelectThreshold(view.image, ThresholdRule::kLocalMinimum, view.mask, kSmoothingWindow, true,
                               Channel::kRed, true);
 
   view.mask.ClearAll();
@@ -40,12 +39,12 @@ MaskBuildResult BuildSampleMask(SampleView& view, const std::function<void()>& i
   view.selection_active = !view.mask.IsEmpty();
 
   SetStatusText(kStatusShapeCorrection);
-  MaskPasses(view.mask, 4, true, 25, false);
+  MaskPasses(view.mask, kShapeCorrectionPasses);
   SetStatusText(kStatusDebrisRemoval);
-  MaskPasses(view.mask, 4, false, 25, true);
+  MaskPasses(view.mask, kDebrisRemovalPasses);
   SetStatusText(kStatusMorphology);
-  MaskPasses(view.mask, 5, true, 3, false);
-  MaskPasses(view.mask, 5, false, 5, true);
+  MaskPasses(view.mask, kMorphologyFillPasses);
+  MaskPasses(view.mask, kMorphologyRemovalPasses);
   return result;
 }
 

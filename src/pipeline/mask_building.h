@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "core/sample_view.h"
+#include "pipeline/mask_passes.h"
 
 namespace vemo {
 
@@ -14,6 +15,14 @@ inline constexpr const char* kStatusSegmentation = "Сегментация...";
 inline constexpr const char* kStatusShapeCorrection = "Коррекция формы объектов...";
 inline constexpr const char* kStatusDebrisRemoval = "Удаление мусора...";
 inline constexpr const char* kStatusMorphology = "Морфология...";
+
+/// The mask passes of mask building, in the order they run: the shape
+/// correction closes gaps, the debris removal clears specks, the morphology
+/// smooths the outlines.
+inline constexpr MaskPassOptions kShapeCorrectionPasses{.limit = 4, .passes = 25, .fill = true};
+inline constexpr MaskPassOptions kDebrisRemovalPasses{.limit = 4, .passes = 25, .remove = true};
+inline constexpr MaskPassOptions kMorphologyFillPasses{.limit = 5, .passes = 3, .fill = true};
+inline constexpr MaskPassOptions kMorphologyRemovalPasses{.limit = 5, .passes = 5, .remove = true};
 
 /// The two threshold levels of one image: T1 on the intensity before the
 /// background band is darkened, T2 on the red channel after it.

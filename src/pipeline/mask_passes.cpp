@@ -194,10 +194,11 @@ void SegmentToMask(const Image24& image, SelectionMask& mask, std::uint8_t level
   }
 }
 
-void MaskPasses(SelectionMask& mask, int limit, bool fill, int passes, bool remove) {
+void MaskPasses(SelectionMask& mask, const MaskPassOptions& options) {
   const int width = mask.Width(), height = mask.Height();
   if (width == 0 || height == 0) return;
-  const int count = std::max(passes, 0);
+  const int limit = options.limit;
+  const int count = std::max(options.passes, 0);
   BitRaster raster(mask, count);
   RowSums sums[3];
   for (RowSums& s : sums) {
@@ -208,12 +209,12 @@ void MaskPasses(SelectionMask& mask, int limit, bool fill, int passes, bool remo
   // would land on the other side of a whole number now and then (21 of 35
   // passes: 29.999... is 29, not 30).
   const long double pass_step = count > 0 ? 50.0L / count : 0.0L;
-  if (remove)
+  if (options.remove)
     for (int i = 1; i <= count; ++i) {
       if (limit > 0) RemovalPass(limit, raster, sums);
       ReportProgress(static_cast<int>(i * pass_step));
     }
-  if (fill)
+  if (options.fill)
     for (int i = 1; i <= count; ++i) {
       if (limit > 0) FillPass(limit, raster, sums);
       ReportProgress(50 + static_cast<int>(i * pass_step));

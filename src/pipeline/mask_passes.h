@@ -13,6 +13,19 @@ namespace vemo {
 /// progress rises from 0 to 100 as they go. The mask must have the image's size.
 void SegmentToMask(const Image24& image, SelectionMask& mask, std::uint8_t level, Channel channel);
 
+/// What one call of `MaskPasses` does.
+struct MaskPassOptions {
+  /// Pixels with 1..limit set (removal) or unset (fill) pixels in their 3 x 3
+  /// window change; 0 changes nothing.
+  int limit = 0;
+  /// How many removal passes and how many fill passes.
+  int passes = 0;
+  /// Removal passes first: set pixels with few set neighbours are cleared.
+  bool remove = false;
+  /// Then fill passes: unset pixels with few unset neighbours are set.
+  bool fill = false;
+};
+
 /// Cleans the mask with neighbour-count passes over a copy enlarged by
 /// `passes` unset pixels on every side: first `passes` removal passes (when
 /// `remove`), then `passes` fill passes (when `fill`), then the mask is
@@ -26,6 +39,6 @@ void SegmentToMask(const Image24& image, SelectionMask& mask, std::uint8_t level
 ///
 /// Progress: after removal pass i, i * 50 / passes; after fill pass i,
 /// 50 + i * 50 / passes; then 0..100 over the rows while rewriting the mask.
-void MaskPasses(SelectionMask& mask, int limit, bool fill, int passes, bool remove);
+void MaskPasses(SelectionMask& mask, const MaskPassOptions& options);
 
 }  // namespace vemo

@@ -78,7 +78,7 @@ bool IsAllowedSmoothingWindow(std::uint8_t window) {
   return window >= 3 && window <= 25 && window % 2 == 1;
 }
 
-std::uint8_t SelectThreshold(const Image24& image, int rule, const SelectionMask& mask,
+std::uint8_t SelectThreshold(const Image24& image, ThresholdRule rule, const SelectionMask& mask,
                              std::uint8_t window, bool smooth, Channel channel, bool outside) {
   TvmHistogram h = mask.IsEmpty() ? ImageHistogram(image, channel)
                                   : MaskHistogram(image, mask, outside, channel);
@@ -89,15 +89,14 @@ std::uint8_t SelectThreshold(const Image24& image, int rule, const SelectionMask
     SmoothHistogram(h, window);
   }
   switch (rule) {
-    case 0:
+    case ThresholdRule::kLocalMinimum:
       return LocalMinimumThreshold(h);
-    case 1:
+    case ThresholdRule::kIterativeMeans:
       return IterativeThreshold(h);
-    case 2:
+    case ThresholdRule::kMaxEntropy:
       return MaxEntropyThreshold(h);
-    default:
-      return 0;
   }
+  return 0;
 }
 
 }  // namespace vemo

@@ -24,16 +24,23 @@ std::uint8_t IterativeThreshold(const TvmHistogram& h);
 /// original rule. 0 for an empty histogram or when no score exceeds 0.
 std::uint8_t MaxEntropyThreshold(const TvmHistogram& h);
 
+/// The rule `SelectThreshold` applies to the histogram.
+enum class ThresholdRule {
+  kLocalMinimum = 0,    ///< `LocalMinimumThreshold`
+  kIterativeMeans = 1,  ///< `IterativeThreshold`
+  kMaxEntropy = 2,      ///< `MaxEntropyThreshold`
+};
+
 /// The window sizes a smoothing may be asked for without a warning: odd, 3..25.
 bool IsAllowedSmoothingWindow(std::uint8_t window);
 
-/// Threshold level of one image channel by `rule` (0 local minimum, 1
-/// iterative means, 2 maximum entropy; any other rule gives 0). The histogram
+/// Threshold level of one image channel by `rule` (a value outside the
+/// enumeration gives 0). The histogram
 /// covers the whole image when the mask is empty, else the pixels inside the
 /// mask (`outside` false) or not in it (`outside` true). With `smooth` the
 /// histogram is smoothed with `window` first; a window that is not odd in
 /// 3..25 is warned about through the host and used anyway.
-std::uint8_t SelectThreshold(const Image24& image, int rule, const SelectionMask& mask,
+std::uint8_t SelectThreshold(const Image24& image, ThresholdRule rule, const SelectionMask& mask,
                              std::uint8_t window, bool smooth, Channel channel, bool outside);
 
 /// The warning of `SelectThreshold` about a smoothing window, and its caption.

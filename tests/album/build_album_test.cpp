@@ -123,8 +123,7 @@ TEST_F(BuildAlbumTest, FilesAccumulateAfterFilteredObjectsReturn) {
   EXPECT_EQ(LastProgress(host, n2), ExpectedProgress(n1, n1 + n2));
 
   // ClearFirst empties the album before adding.
-  const int n3 = BuildAlbum(second, traces, album, kMaxChordPx, kMinChordPx, kMaxThicknessPx,
-                            kMinThicknessPx, kQuantizerColours, true);
+  const int n3 = BuildAlbum(second, traces, album, kAlbumSizeLimitsPx, kQuantizerColours, true);
   EXPECT_EQ(n3, n2);
   EXPECT_EQ(album.Thumbs.Count(), n2);
   EXPECT_EQ(IdsOf(album.Thumbs).front(), 0);

@@ -104,7 +104,7 @@ class SampleRunTest : public ::testing::Test {
 };
 
 TEST(SampleRunLengths, AtThreeHundredDpi) {
-  const SampleRunLengths l = ComputeSampleRunLengths();
+  const SizeLimitsPx l = ComputeSampleRunLengths();
   EXPECT_EQ(l.max_chord_px, 295);
   EXPECT_EQ(l.min_chord_px, 12);
   EXPECT_EQ(l.max_thickness_px, 118);

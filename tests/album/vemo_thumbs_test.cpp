@@ -43,7 +43,8 @@ TEST(UprightRotation, ChordEndsUpVertical) {
 // Extracts the one object of a text-picture mask with permissive limits.
 TTraceInfo ExtractOne(const SelectionMask& mask) {
   TTraces traces;
-  ExtractObjects(mask.Width(), mask.Height(), mask, 1, 1000, 0, 0, traces);
+  ExtractObjects(mask.Width(), mask.Height(), mask, {.min_chord_px = 1, .max_chord_px = 1000},
+                 traces);
   EXPECT_EQ(traces.size(), 1u);
   return traces.empty() ? TTraceInfo{} : traces[0];
 }

@@ -33,8 +33,8 @@ void FillEllipse(SelectionMask& mask, double cx, double cy, double a, double b) 
 TTraces Extract(const SelectionMask& mask, int min_chord = 12, int max_chord = 295,
                 int min_thickness = 0, int max_thickness = 0) {
   TTraces traces;
-  ExtractObjects(mask.Width(), mask.Height(), mask, min_chord, max_chord, min_thickness,
-                 max_thickness, traces);
+  ExtractObjects(mask.Width(), mask.Height(), mask,
+                 {min_chord, max_chord, min_thickness, max_thickness}, traces);
   return traces;
 }
 
@@ -86,7 +86,7 @@ TEST(ExtractObjects, DropsObjectsWhoseCentroidFallsOutside) {
   ScopedHost scoped(&host);
   TTraces traces(2);
   traces[1].ContourCount = 7;
-  ExtractObjects(80, 80, mask, 1, 295, 0, 0, traces);
+  ExtractObjects(80, 80, mask, {.min_chord_px = 1, .max_chord_px = 295}, traces);
   ASSERT_EQ(traces.size(), 2u);  // measured, dropped, list untouched
   EXPECT_EQ(traces[1].ContourCount, 7);
   EXPECT_TRUE(host.messages.empty());
@@ -143,7 +143,7 @@ TEST(ExtractObjects, EmptyMaskAppendsNothingAndReportsDone) {
   mask.Set(0, 0);  // outermost row only: nothing reaches the grid, bottom row 0
   mask.Set(20, 0);
   TTraces traces(3);
-  ExtractObjects(50, 40, mask, 12, 295, 12, 118, traces);
+  ExtractObjects(50, 40, mask, kAlbumSizeLimitsPx, traces);
   EXPECT_EQ(traces.size(), 3u);
   EXPECT_EQ(host.progress, std::vector<int>{100});
 }
@@ -157,7 +157,7 @@ TEST(ExtractObjects, AppendsInRasterOrderWithProgressByRow) {
   FillBlock(mask, 40, 80, 15, 15);  // bottom row of the mask: 94
   mask.Set(3, 50);                  // a speck, rejected
   TTraces traces(1);
-  ExtractObjects(100, 100, mask, 12, 295, 0, 0, traces);
+  ExtractObjects(100, 100, mask, {.min_chord_px = 12, .max_chord_px = 295}, traces);
   ASSERT_EQ(traces.size(), 4u);
   EXPECT_EQ(traces[1].Contour.front(), (TPoint{60, 10}));
   EXPECT_EQ(traces[2].Contour.front(), (TPoint{10, 30}));

@@ -98,7 +98,8 @@ TEST(MaskPasses, MatchesThePlainDefinitionOnRandomMasks) {
           for (const Mode& mode : modes) {
             const SelectionMask before = RandomMask(size.w, size.h, density, rng);
             SelectionMask mask = before;
-            MaskPasses(mask, limit, mode.fill, count, mode.remove);
+            MaskPasses(mask,
+                       {.limit = limit, .passes = count, .remove = mode.remove, .fill = mode.fill});
             const std::string got = PictureFromMask(mask);
             const std::string expected =
                 ReferenceMaskPasses(before, limit, mode.fill, count, mode.remove);
@@ -146,7 +147,7 @@ TEST(MaskPasses, MatchesThePlainDefinitionOnAScanWithTheSampleSequence) {
       {4, true, 25, false}, {4, false, 25, true}, {5, true, 3, false}, {5, false, 5, true}};
   for (const Call& c : calls) {
     const std::string expected = ReferenceMaskPasses(mask, c.limit, c.fill, c.count, c.remove);
-    MaskPasses(mask, c.limit, c.fill, c.count, c.remove);
+    MaskPasses(mask, {.limit = c.limit, .passes = c.count, .remove = c.remove, .fill = c.fill});
     ASSERT_EQ(PictureFromMask(mask), expected) << "limit " << c.limit << " passes " << c.count;
   }
   ExpectExactBox(mask);
@@ -184,7 +185,7 @@ TEST(MaskPasses, Cases) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SelectionMask mask = MaskFromPicture(c.before);
-    MaskPasses(mask, c.limit, c.fill, 1, c.remove);
+    MaskPasses(mask, {.limit = c.limit, .passes = 1, .remove = c.remove, .fill = c.fill});
     EXPECT_EQ(PictureFromMask(mask), c.after);
     ExpectExactBox(mask);
   }
@@ -192,8 +193,8 @@ TEST(MaskPasses, Cases) {
 
 TEST(MaskPasses, EmptyMaskStaysEmptyAndBoxShrinksToSetPixels) {
   SelectionMask empty(70, 12);
-  MaskPasses(empty, 4, true, 25, false);
-  MaskPasses(empty, 5, true, 3, true);
+  MaskPasses(empty, {.limit = 4, .passes = 25, .remove = false, .fill = true});
+  MaskPasses(empty, {.limit = 5, .passes = 3, .remove = true, .fill = true});
   EXPECT_TRUE(empty.IsEmpty());
   EXPECT_EQ(empty.X1(), 2147483647);
   EXPECT_EQ(empty.Y1(), 2147483647);
@@ -207,7 +208,7 @@ TEST(MaskPasses, EmptyMaskStaysEmptyAndBoxShrinksToSetPixels) {
   mask.Set(66, 9);
   mask.Set(67, 9);
   mask.Clear(0, 0);
-  MaskPasses(mask, 4, true, 0, true);
+  MaskPasses(mask, {.limit = 4, .passes = 0, .remove = true, .fill = true});
   EXPECT_EQ(mask.X1(), 66);
   EXPECT_EQ(mask.Y1(), 9);
   EXPECT_EQ(mask.X2(), 67);
@@ -218,18 +219,18 @@ TEST(MaskPasses, ReportsPassesThenRows) {
   RecordingHost host;
   ScopedHost scoped(&host);
   SelectionMask mask(12, 10);
-  MaskPasses(mask, 5, true, 3, false);
+  MaskPasses(mask, {.limit = 5, .passes = 3, .remove = false, .fill = true});
   EXPECT_EQ(host.progress, (std::vector<int>{66, 83, 100, 0, 11, 22, 33, 44, 55, 66, 77, 88, 100}));
 
   host.progress.clear();
-  MaskPasses(mask, 4, false, 25, true);
+  MaskPasses(mask, {.limit = 4, .passes = 25, .remove = true, .fill = false});
   ASSERT_EQ(host.progress.size(), 25u + 10u);
   for (int i = 0; i < 25; ++i) EXPECT_EQ(host.progress[i], 2 * (i + 1));
 
   // 21 * (50 / 35) is 29.999... in extended precision: 29, where a double
   // product would round up to 30.
   host.progress.clear();
-  MaskPasses(mask, 4, false, 35, true);
+  MaskPasses(mask, {.limit = 4, .passes = 35, .remove = true, .fill = false});
   ASSERT_EQ(host.progress.size(), 35u + 10u);
   EXPECT_EQ(host.progress[19], 28);
   EXPECT_EQ(host.progress[20], 29);

@@ -87,8 +87,12 @@ class SelectThresholdTest : public ::testing::Test {
 TEST_F(SelectThresholdTest, EmptyMaskMeansWholeImageWhateverTheOutsideFlag) {
   const SelectionMask empty(20, 10);
   for (bool outside : {false, true}) {
-    EXPECT_EQ(SelectThreshold(image_, 0, empty, 5, false, Channel::kRed, outside), 31);
-    EXPECT_EQ(SelectThreshold(image_, 0, empty, 5, false, Channel::kIntensity, outside), 11);
+    EXPECT_EQ(SelectThreshold(image_, ThresholdRule::kLocalMinimum, empty, 5, false, Channel::kRed,
+                              outside),
+              31);
+    EXPECT_EQ(SelectThreshold(image_, ThresholdRule::kLocalMinimum, empty, 5, false,
+                              Channel::kIntensity, outside),
+              11);
   }
   EXPECT_TRUE(host_.messages.empty());
 }
@@ -97,23 +101,34 @@ TEST_F(SelectThresholdTest, MaskSelectsInsideOrOutside) {
   SelectionMask mask(20, 10);
   for (int y = 0; y < 10; ++y) mask.Set(15, y);  // only bright pixels
   mask.Set(0, 0);                                // and one dark one
-  EXPECT_EQ(SelectThreshold(image_, 1, mask, 5, false, Channel::kRed, false), 116);
+  EXPECT_EQ(
+      SelectThreshold(image_, ThresholdRule::kIterativeMeans, mask, 5, false, Channel::kRed, false),
+      116);
   // Outside: 99 dark and 90 bright pixels.
-  EXPECT_EQ(SelectThreshold(image_, 0, mask, 5, false, Channel::kRed, true), 31);
+  EXPECT_EQ(
+      SelectThreshold(image_, ThresholdRule::kLocalMinimum, mask, 5, false, Channel::kRed, true),
+      31);
 }
 
 TEST_F(SelectThresholdTest, RulesAndUnknownRule) {
   const SelectionMask empty(20, 10);
   TvmHistogram h = ImageHistogram(image_, Channel::kRed);
   SmoothHistogram(h, 5);
-  EXPECT_EQ(SelectThreshold(image_, 0, empty, 5, true, Channel::kRed, false),
-            LocalMinimumThreshold(h));
-  EXPECT_EQ(SelectThreshold(image_, 1, empty, 5, true, Channel::kRed, false),
-            IterativeThreshold(h));
-  EXPECT_EQ(SelectThreshold(image_, 2, empty, 5, true, Channel::kRed, false),
-            MaxEntropyThreshold(h));
-  EXPECT_EQ(SelectThreshold(image_, 3, empty, 5, true, Channel::kRed, false), 0);
-  EXPECT_EQ(SelectThreshold(image_, -1, empty, 5, true, Channel::kRed, false), 0);
+  EXPECT_EQ(
+      SelectThreshold(image_, ThresholdRule::kLocalMinimum, empty, 5, true, Channel::kRed, false),
+      LocalMinimumThreshold(h));
+  EXPECT_EQ(
+      SelectThreshold(image_, ThresholdRule::kIterativeMeans, empty, 5, true, Channel::kRed, false),
+      IterativeThreshold(h));
+  EXPECT_EQ(
+      SelectThreshold(image_, ThresholdRule::kMaxEntropy, empty, 5, true, Channel::kRed, false),
+      MaxEntropyThreshold(h));
+  EXPECT_EQ(
+      SelectThreshold(image_, static_cast<ThresholdRule>(3), empty, 5, true, Channel::kRed, false),
+      0);
+  EXPECT_EQ(
+      SelectThreshold(image_, static_cast<ThresholdRule>(-1), empty, 5, true, Channel::kRed, false),
+      0);
   EXPECT_TRUE(host_.messages.empty());
 }
 
@@ -121,8 +136,9 @@ TEST_F(SelectThresholdTest, BadWindowIsWarnedAboutAndUsed) {
   const SelectionMask empty(20, 10);
   TvmHistogram h = ImageHistogram(image_, Channel::kRed);
   SmoothHistogram(h, 4);
-  EXPECT_EQ(SelectThreshold(image_, 1, empty, 4, true, Channel::kRed, false),
-            IterativeThreshold(h));
+  EXPECT_EQ(
+      SelectThreshold(image_, ThresholdRule::kIterativeMeans, empty, 4, true, Channel::kRed, false),
+      IterativeThreshold(h));
   ASSERT_EQ(host_.messages.size(), 1u);
   EXPECT_EQ(host_.messages[0].text, "Значение для сглаживающего фильтра задано неверно!");
   EXPECT_EQ(host_.messages[0].caption, "Определение порога");
@@ -131,7 +147,7 @@ TEST_F(SelectThresholdTest, BadWindowIsWarnedAboutAndUsed) {
 
   // Without smoothing the window is not looked at.
   host_.messages.clear();
-  SelectThreshold(image_, 0, empty, 4, false, Channel::kRed, false);
+  SelectThreshold(image_, ThresholdRule::kLocalMinimum, empty, 4, false, Channel::kRed, false);
   EXPECT_TRUE(host_.messages.empty());
 }
 
