@@ -13,12 +13,14 @@
 
 #include "album/album_filter.h"
 #include "album/sample_run.h"
+#include "cli/batch_journal.h"
 #include "cli/batch_output.h"
 #include "report/contact_sheet.h"
 #include "core/host.h"
 #include "core/system_error_text.h"
 #include "export/fraction_results.h"
 #include "io/file_image_source.h"
+#include "journal/journal_records.h"
 #include "pipeline/side_files.h"
 
 namespace vemo {
@@ -110,6 +112,7 @@ int RunBatch(const BatchOptions& options, std::FILE* out, ConsoleHost& host) {
     return exit_code;
   }
 
+  const std::string started_at = JournalTimestampNow();
   // The run's own object list: nothing of an earlier run in the same process
   // (tests) can leak into it.
   TTraces traces;
@@ -132,9 +135,11 @@ int RunBatch(const BatchOptions& options, std::FILE* out, ConsoleHost& host) {
     return exit_code;
   }
 
+  bool filter_ran = false;
   if (options.run_filter && !album.Thumbs.IsEmpty()) {
     SetStatusText("Фильтрация альбома объектов...");
     FilterAlbum(album, traces, '.');
+    filter_ran = true;
   }
 
   // Every result is attempted even when an earlier one failed: a full disk
@@ -180,6 +185,22 @@ int RunBatch(const BatchOptions& options, std::FILE* out, ConsoleHost& host) {
     QSaveFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::WriteOnly) || !sheet.save(&file, "PNG") || !file.commit())
       fail("Не удалось записать файл \"" + path + "\".");
+  }
+  // Last, once the files are there: a journal that cannot be written (server
+  // down, wrong password, locked, read-only) costs the user no result file.
+  if (!options.journal.empty()) {
+    if (!shares) {
+      fail("Анализ не внесён в журнал: результатов нет.");
+    } else {
+      const bool files_written = exit_code == kExitOk;
+      try {
+        RecordBatchRun(options, report, album, traces, filter_ran, started_at);
+      } catch (const std::exception& e) {
+        fail(std::string(files_written ? "Файлы результатов записаны, но анализ"
+                                       : "Анализ") +
+             " не внесён в журнал. " + e.what());
+      }
+    }
   }
   return exit_code;
 }

@@ -18,6 +18,7 @@ constexpr ValueOption kValueOptions[] = {
     {"--contact-sheet", &BatchOptions::contact_sheet_path},
     {"--sample", &BatchOptions::sample_name},
     {"--operator", &BatchOptions::operator_name},
+    {"--journal", &BatchOptions::journal},
 };
 
 }  // namespace
@@ -38,6 +39,9 @@ std::string BatchUsage() {
          "  --sample ИМЯ           название образца для протокола (по умолчанию имя\n"
          "                         первого снимка без расширения)\n"
          "  --operator ИМЯ         кто выполнил анализ (для протокола)\n"
+         "  --journal ЖУРНАЛ       записать анализ в журнал (файл SQLite или\n"
+         "                         postgresql://пользователь@сервер:порт/база; пароль\n"
+         "                         из ~/.pgpass или PGPASSWORD)\n"
          "  --filter               перед записью выполнить \"Фильтр\" альбома\n"
          "  --no-side-files        не читать и не писать файлы .color и .mask\n"
          "  --help                 эта справка\n"

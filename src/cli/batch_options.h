@@ -22,6 +22,9 @@ struct BatchOptions {
   /// image's base name (see `AnalysisInfoOf`).
   std::string sample_name;
   std::string operator_name;  ///< empty: no operator named
+  /// The journal of analyses to record the run in (file or PostgreSQL URL);
+  /// empty: none.
+  std::string journal;
   bool run_filter = false;
   bool use_side_files = true;
 };

@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 
 namespace vemo {
 
@@ -72,6 +73,8 @@ AnalysisRecord DescribeAnalysis(const std::vector<SampleFileReport>& files, cons
 
 void AddImageFileFacts(AnalysisRecord& analysis) {
   for (JournalImage& image : analysis.images) {
+    // The journal outlives the working folder of the run.
+    image.path = QFileInfo(QString::fromStdString(image.path)).absoluteFilePath().toStdString();
     QFile file(QString::fromStdString(image.path));
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file)) continue;

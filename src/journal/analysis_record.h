@@ -16,8 +16,8 @@ namespace vemo {
 AnalysisRecord DescribeAnalysis(const std::vector<SampleFileReport>& files, const Album& album,
                                 const TTraces& traces);
 
-/// Reads each image file for its size and SHA-256; a file that cannot be
-/// read keeps size -1 and an empty checksum.
+/// Makes each image path absolute and reads the file for its size and
+/// SHA-256; a file that cannot be read keeps size -1 and an empty checksum.
 void AddImageFileFacts(AnalysisRecord& analysis);
 
 }  // namespace vemo

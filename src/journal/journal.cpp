@@ -84,9 +84,9 @@ Journal::~Journal() {
 void Journal::Fail(const std::string& what, const QString& detail) const {
   std::string text = what + " \"" + location_.DisplayName() + "\"";
   QString reason = detail.simplified();
-  while (reason.endsWith('.')) reason.chop(1);
   if (!reason.isEmpty()) text += ": " + reason.toStdString();
-  throw JournalError(text + ".");
+  if (!reason.endsWith('.') && !reason.endsWith('?') && !reason.endsWith('!')) text += ".";
+  throw JournalError(text);
 }
 
 void Journal::OpenSqlite() {

@@ -1,0 +1,34 @@
+#include "cli/batch_journal.h"
+
+#include <QCoreApplication>
+#include <memory>
+
+#include "journal/analysis_record.h"
+#include "journal/journal.h"
+
+namespace vemo {
+
+void RecordBatchRun(const BatchOptions& options, const SampleRunReport& report,
+                    const Album& album, const TTraces& traces, bool filter_ran,
+                    const std::string& started_at) {
+  // Qt finds the SQL drivers, which are plugins, through the application.
+  std::unique_ptr<QCoreApplication> app;
+  if (!QCoreApplication::instance()) {
+    static int argc = 1;
+    static char name[] = "vemo-batch";
+    static char* argv[] = {name, nullptr};
+    app = std::make_unique<QCoreApplication>(argc, argv);
+  }
+  AnalysisRecord analysis = DescribeAnalysis(report.files, album, traces);
+  AddImageFileFacts(analysis);
+  const AnalysisInfo info = AnalysisInfoOf(options);
+  analysis.sample = info.sample;
+  if (!info.operator_name.empty()) analysis.operator_name = info.operator_name;
+  analysis.filter_ran = filter_ran;
+  analysis.started_at = started_at;
+  analysis.finished_at = JournalTimestampNow();
+  Journal journal(options.journal);
+  journal.Record(analysis);
+}
+
+}  // namespace vemo
