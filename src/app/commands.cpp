@@ -126,7 +126,7 @@ void SetHint(QAction* action, const QString& hint) {
 
 QList<QAction*> Commands::AllActions() const {
   QList<QAction*> all{
-      dxBarLargeButton1, dxBarLargeButton3, BtnAbout,     BtnOpen,         BtnSave,
+      dxBarLargeButton1, dxBarLargeButton3, BtnJournal, BtnAbout,     BtnOpen,         BtnSave,
       BtnCopy,           BtnImageInfo,      BtnZoomIn,    BtnZoomOut,      BtnFit,
       BtnFitHeight,      BtnFitWidth,       BtnZoomToSel, BtnPointer,      BtnPicker,
       BtnHand,           BtnZoom,           BtnQChart,    BtnGlass,        BtnNav,
@@ -151,6 +151,8 @@ Commands BuildCommands(QMainWindow* window) {
   c.dxBarLargeButton3 = MakeAction(window, "Сохранить результаты...", "Сохранить результаты",
                                    PictureIcon(Picture::kSaveResults));
   c.BtnAbout = MakeAction(window, "О программе...", "О программе", PictureIcon(Picture::kAbout));
+  c.BtnJournal = MakeAction(window, "Журнал анализов...", "Журнал анализов",
+                            StdIcon(QStyle::SP_FileDialogDetailedView));
   c.BigMainBar = new QToolBar(texts::kBigMainBar, window);
   c.BigMainBar->setObjectName("BigMainBar");
   c.BigMainBar->setIconSize({kLargeIconPx, kLargeIconPx});
@@ -158,6 +160,7 @@ Commands BuildCommands(QMainWindow* window) {
   c.BigMainBar->setMovable(false);
   c.BigMainBar->addAction(c.dxBarLargeButton1);
   c.BigMainBar->addAction(c.dxBarLargeButton3);
+  c.BigMainBar->addAction(c.BtnJournal);
   c.BigMainBar->addWidget(Spacer());
   c.BigMainBar->addAction(c.BtnAbout);
   window->addToolBar(Qt::TopToolBarArea, c.BigMainBar);

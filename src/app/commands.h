@@ -21,6 +21,7 @@ struct Commands {
   QAction* dxBarLargeButton1 = nullptr;  ///< "Открыть образец..."
   QAction* dxBarLargeButton3 = nullptr;  ///< "Сохранить результаты..."
   QAction* BtnAbout = nullptr;           ///< "О программе..."
+  QAction* BtnJournal = nullptr;         ///< "Журнал анализов..."
 
   // Image toolbar `ImageCommandBar`: files, copy, information.
   QAction* BtnOpen = nullptr;       ///< "Открыть изображение..."

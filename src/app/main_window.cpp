@@ -24,6 +24,7 @@
 #include "app/cursors.h"
 #include "app/dialogs/widget_dialogs.h"
 #include "app/icons.h"
+#include "app/journal/journal_dialog.h"
 #include "app/splash.h"
 #include "app/texts.h"
 #include "app/view/image_view.h"
@@ -133,6 +134,10 @@ void TImageForm::ConnectCommands() {
   connect(c.dxBarLargeButton3, &QAction::triggered, this,
           run([this] { sample_controller_->SaveResults(); }));
   connect(c.BtnAbout, &QAction::triggered, this, [this] { dialogs_->ShowAbout(); });
+  connect(c.BtnJournal, &QAction::triggered, this, [this] {
+    JournalDialog dialog(this);
+    dialog.exec();
+  });
 
   // Image files, copy and information.
   connect(c.BtnOpen, &QAction::triggered, this, run([this] { file_controller_->OpenImage(); }));

@@ -53,6 +53,7 @@ inline constexpr char kSaveFilter[] =
     "Текстовый файл (TXT) (*.txt)";
 inline constexpr char kResultsFilter[] = "Microsoft Excel (XLS) (*.xls)";
 inline constexpr char kResultsSavedPrefix[] = "Результаты сохранены в файл \"";
+inline constexpr char kRecordingInJournal[] = "Запись анализа в журнал...";
 
 // Save parameter dialogs.
 inline constexpr char kSaveFormCaption[] = "Параметры";

@@ -8,6 +8,7 @@
 #include "export/fraction_results.h"
 #include "io/image_check.h"
 #include "io/image_load.h"
+#include "journal/journal.h"
 
 namespace vemo {
 namespace {
@@ -103,6 +104,7 @@ SampleRunReport SampleController::RunSampleFiles(const QStringList& files) {
   for (const QString& file : files) paths.push_back(file.toStdString());
 
   SampleRunReport report;
+  const std::string started_at = JournalTimestampNow();
   {
     BusyGuard busy(shell_, QString(), true);
     StageFollower follower(shell_, *this, view_);
@@ -112,6 +114,7 @@ SampleRunReport SampleController::RunSampleFiles(const QStringList& files) {
     options.on_stage = [&follower](RunStage stage, int) { follower.Stage(stage); };
     report = SampleRun(paths, source, view_, album_, traces_, options);
   }
+  journal_.SampleOpened(report, started_at);
   emit imageChanged();
   emit albumChanged();
   if (report.panels) {
@@ -135,9 +138,24 @@ bool SampleController::SaveResults() {
   // A failed write throws with the user's text; the command runner shows it.
   SaveFractionResults(file.toStdString(), objects);
   // Where the sheet went, also when no program opens it.
+  RecordInJournal(file);
   shell_.SetStatusText(texts::kResultsSavedPrefix + file + "\"");
   dialogs_.OpenDocument(file);
   return true;
+}
+
+void SampleController::RecordInJournal(const QString& results_file) {
+  try {
+    BusyGuard busy(shell_, texts::kRecordingInJournal);
+    // Sample and operator are not asked for yet: the first image's name.
+    journal_.Record(album_, traces_, AnalysisInfo{});
+  } catch (const JournalError& e) {
+    // The file is written; only the journal is behind.
+    shell_.ShowMessageDialog(texts::kResultsSavedPrefix + results_file +
+                                 "\", но анализ не внесён в журнал.\n" +
+                                 QString::fromStdString(e.what()),
+                             QString(), MessageType::kWarning, MessageButtons::kOk);
+  }
 }
 
 }  // namespace vemo

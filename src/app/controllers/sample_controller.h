@@ -5,6 +5,7 @@
 
 #include "album/album.h"
 #include "album/sample_run.h"
+#include "app/controllers/journal_recorder.h"
 #include "objects/vemo_trace.h"
 
 namespace vemo {
@@ -48,12 +49,17 @@ class SampleController : public QObject {
   void panelsSet(const QString& thumbs, const QString& filter, const QString& preview);
 
  private:
+  /// Records the saved album in the journal; a failure is a warning, the
+  /// results file stays.
+  void RecordInJournal(const QString& results_file);
+
   Shell& shell_;
   Dialogs& dialogs_;
   SampleView& view_;
   Album& album_;
   TTraces& traces_;
   AlbumController& album_controller_;
+  JournalRecorder journal_;
 };
 
 }  // namespace vemo

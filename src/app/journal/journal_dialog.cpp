@@ -1,0 +1,201 @@
+#include "app/journal/journal_dialog.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <set>
+
+#include "app/controllers/journal_recorder.h"
+#include "app/journal/journal_compare_dialog.h"
+#include "app/journal/journal_settings_dialog.h"
+#include "journal/journal.h"
+#include "journal/journal_text.h"
+
+namespace vemo {
+namespace {
+
+constexpr int kFirstShareColumn = 6;
+
+QTableWidgetItem* Cell(const QString& text, bool number = false) {
+  auto* item = new QTableWidgetItem(text);
+  if (number) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  return item;
+}
+
+}  // namespace
+
+JournalDialog::JournalDialog(QWidget* parent) : QDialog(parent) {
+  setWindowTitle("Журнал анализов");
+  setObjectName("JournalDialog");
+
+  journal_label_ = new QLabel;
+  journal_label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  auto* settings = new QPushButton("Настройка...");
+  auto* top = new QHBoxLayout;
+  top->addWidget(journal_label_, 1);
+  top->addWidget(settings);
+
+  sample_ = new QLineEdit;
+  sample_->setPlaceholderText("часть названия образца");
+  sample_->setClearButtonEnabled(true);
+  since_check_ = new QCheckBox("с");
+  until_check_ = new QCheckBox("по");
+  since_ = new QDateEdit(QDate::currentDate().addMonths(-1));
+  until_ = new QDateEdit(QDate::currentDate());
+  for (QDateEdit* date : {since_, until_}) {
+    date->setCalendarPopup(true);
+    date->setDisplayFormat("dd.MM.yyyy");
+    date->setEnabled(false);
+  }
+  auto* filters = new QHBoxLayout;
+  filters->addWidget(new QLabel("Образец:"));
+  filters->addWidget(sample_, 1);
+  filters->addWidget(since_check_);
+  filters->addWidget(since_);
+  filters->addWidget(until_check_);
+  filters->addWidget(until_);
+
+  table_ = new QTableWidget(0, kFirstShareColumn + kFractionCount);
+  QStringList headers = {"№", "Начало", "Образец", "Оператор", "В альбоме", "Удалено фильтром"};
+  for (int f = 0; f < kFractionCount; ++f) headers << QString("Фр. %1, %").arg(f);
+  table_->setHorizontalHeaderLabels(headers);
+  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->verticalHeader()->hide();
+  table_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+
+  status_ = new QLabel;
+  status_->setWordWrap(true);
+  status_->setStyleSheet("color: #b00000");
+  compare_ = new QPushButton("Сравнить");
+  export_ = new QPushButton("Экспорт...");
+  auto* close = new QPushButton("Закрыть");
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(status_, 1);
+  buttons->addWidget(compare_);
+  buttons->addWidget(export_);
+  buttons->addWidget(close);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top);
+  layout->addLayout(filters);
+  layout->addWidget(table_, 1);
+  layout->addLayout(buttons);
+
+  // Typing waits for a pause before asking a server again.
+  typing_ = new QTimer(this);
+  typing_->setSingleShot(true);
+  typing_->setInterval(300);
+  connect(typing_, &QTimer::timeout, this, &JournalDialog::reload);
+  connect(sample_, &QLineEdit::textChanged, typing_, qOverload<>(&QTimer::start));
+  connect(since_check_, &QCheckBox::toggled, since_, &QWidget::setEnabled);
+  connect(until_check_, &QCheckBox::toggled, until_, &QWidget::setEnabled);
+  for (QCheckBox* check : {since_check_, until_check_})
+    connect(check, &QCheckBox::toggled, this, &JournalDialog::reload);
+  for (QDateEdit* date : {since_, until_})
+    connect(date, &QDateEdit::dateChanged, this, &JournalDialog::reload);
+  connect(table_, &QTableWidget::itemSelectionChanged, this, &JournalDialog::updateButtons);
+  connect(compare_, &QPushButton::clicked, this, [this] {
+    if (JournalCompareDialog* dialog = compareSelected()) dialog->show();
+  });
+  connect(export_, &QPushButton::clicked, this, &JournalDialog::exportWithDialog);
+  connect(close, &QPushButton::clicked, this, &QDialog::accept);
+  connect(settings, &QPushButton::clicked, this, [this] {
+    JournalSettingsDialog dialog(this);
+    if (dialog.exec() == QDialog::Accepted) reload();
+  });
+
+  resize(1000, 520);
+  reload();
+}
+
+void JournalDialog::reload() {
+  const QString name = JournalRecorder::JournalName();
+  journal_label_->setText("Журнал: " + name);
+  AnalysisFilter filter;
+  filter.sample_text = sample_->text().trimmed().toStdString();
+  if (since_check_->isChecked()) filter.since = since_->date();
+  if (until_check_->isChecked()) filter.until = until_->date();
+  list_.clear();
+  status_->clear();
+  try {
+    Journal journal(name.toStdString());
+    list_ = journal.List(filter);
+  } catch (const JournalError& e) {
+    status_->setText(QString::fromStdString(e.what()));
+  }
+
+  table_->setRowCount(0);
+  table_->setRowCount(static_cast<int>(list_.size()));
+  for (int r = 0; r < static_cast<int>(list_.size()); ++r) {
+    const AnalysisSummary& a = list_[static_cast<std::size_t>(r)];
+    table_->setItem(r, 0, Cell(QString::number(a.id), true));
+    table_->setItem(r, 1, Cell(LocalStartText(a.started_at)));
+    table_->setItem(r, 2, Cell(QString::fromStdString(a.sample)));
+    table_->setItem(r, 3, Cell(QString::fromStdString(a.operator_name.value_or(""))));
+    table_->setItem(r, 4, Cell(QString::number(a.objects_album), true));
+    table_->setItem(r, 5, Cell(QString::number(a.objects_filter), true));
+    for (int f = 0; f < kFractionCount; ++f)
+      table_->setItem(r, kFirstShareColumn + f,
+                      Cell(QString::number(a.area_share[f] * 100, 'f', 2), true));
+  }
+  table_->resizeColumnsToContents();
+  updateButtons();
+}
+
+std::vector<AnalysisSummary> JournalDialog::selectedAnalyses() const {
+  std::set<int> rows;
+  for (const QModelIndex& index : table_->selectionModel()->selectedRows()) rows.insert(index.row());
+  std::vector<AnalysisSummary> selected;
+  for (int r : rows) {
+    if (r >= 0 && r < static_cast<int>(list_.size())) selected.push_back(list_[static_cast<std::size_t>(r)]);
+  }
+  return selected;
+}
+
+void JournalDialog::updateButtons() {
+  const std::size_t n = selectedAnalyses().size();
+  compare_->setEnabled(n >= 2 && n <= static_cast<std::size_t>(kMaxCompared));
+  compare_->setToolTip(QString("Выберите от 2 до %1 анализов").arg(kMaxCompared));
+  export_->setEnabled(n > 0);
+}
+
+JournalCompareDialog* JournalDialog::compareSelected() {
+  const std::vector<AnalysisSummary> selected = selectedAnalyses();
+  if (selected.size() < 2 || selected.size() > static_cast<std::size_t>(kMaxCompared)) return nullptr;
+  auto* dialog = new JournalCompareDialog(selected, this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  return dialog;
+}
+
+bool JournalDialog::exportSelected(const QString& path, QString* error) {
+  const std::string csv = AnalysisListCsv(selectedAnalyses());
+  QSaveFile file(path);
+  if (file.open(QIODevice::WriteOnly) &&
+      file.write(csv.data(), static_cast<qint64>(csv.size())) == static_cast<qint64>(csv.size()) &&
+      file.commit())
+    return true;
+  if (error) *error = QString("Не удалось записать файл \"%1\": %2.").arg(path, file.errorString());
+  return false;
+}
+
+void JournalDialog::exportWithDialog() {
+  const QString path = QFileDialog::getSaveFileName(this, "Экспорт анализов", "analyses.csv",
+                                                    "Таблица CSV (*.csv)");
+  if (path.isEmpty()) return;
+  QString error;
+  if (!exportSelected(path, &error)) QMessageBox::warning(this, windowTitle(), error);
+}
+
+}  // namespace vemo

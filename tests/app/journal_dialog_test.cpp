@@ -1,0 +1,189 @@
+// The window's journal: saving results records the album (again: the same
+// analysis), and "Журнал анализов..." lists, filters, compares and exports.
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+#include <fstream>
+
+#include "app/controllers/journal_recorder.h"
+#include "app/journal/journal_compare_dialog.h"
+#include "app/journal/journal_dialog.h"
+#include "app/journal/journal_settings_dialog.h"
+#include "journal/journal.h"
+#include "window_harness.h"
+
+namespace vemo::testing {
+
+class JournalDialogTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase();
+  void savingRecordsAndSavingAgainUpdates();
+  void listsFiltersComparesAndExports();
+  void settingsRefuseAPasswordAndRememberTheChoice();
+
+ private:
+  QString NewJournal();
+  QTemporaryDir dir_;
+  int journals_ = 0;
+};
+
+void JournalDialogTest::initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+QString JournalDialogTest::NewJournal() {
+  const QString name = QDir(dir_.path()).filePath(QString("journal%1.sqlite").arg(++journals_));
+  JournalRecorder::SetJournalName(name);
+  return name;
+}
+
+void JournalDialogTest::savingRecordsAndSavingAgainUpdates() {
+  WindowHarness h;
+  const QString journal_name = NewJournal();
+  h.dialogs->open_files = {WriteScan(dir_, "партия 5.png", 3, 6)};
+  h.window->commands().dxBarLargeButton1->trigger();
+  h.Idle();
+  QVERIFY(h.window->album().Thumbs.Count() > 2);
+  h.dialogs->results_file = QDir(dir_.path()).filePath("first.xls");
+  h.window->commands().dxBarLargeButton3->trigger();
+  QVERIFY(h.messages.empty());
+
+  Journal journal(journal_name.toStdString());
+  std::vector<AnalysisSummary> list = journal.List();
+  QCOMPARE(list.size(), std::size_t(1));
+  QCOMPARE(QString::fromStdString(list[0].sample), QString("партия 5"));
+  const int before = list[0].objects_album;
+
+  // The user deletes an object and saves again: the same analysis changes.
+  h.window->album().Thumbs.Delete(0);
+  h.dialogs->results_file = QDir(dir_.path()).filePath("second.xls");
+  h.window->commands().dxBarLargeButton3->trigger();
+  list = journal.List();
+  QCOMPARE(list.size(), std::size_t(1));
+  QCOMPARE(list[0].objects_album, before - 1);
+
+  // A new sample is a new analysis.
+  h.dialogs->open_files = {WriteScan(dir_, "партия 6.png", 4, 5)};
+  h.window->commands().dxBarLargeButton1->trigger();
+  h.Idle();
+  h.window->commands().dxBarLargeButton3->trigger();
+  QCOMPARE(journal.List().size(), std::size_t(2));
+
+  // A journal that cannot be written: the file is saved, a warning says so.
+  JournalRecorder::SetJournalName(dir_.path());  // a folder, not a file
+  h.dialogs->results_file = QDir(dir_.path()).filePath("third.xls");
+  h.window->commands().dxBarLargeButton3->trigger();
+  QVERIFY(QFile::exists(h.dialogs->results_file));
+  QCOMPARE(h.messages.size(), std::size_t(1));
+  QVERIFY(h.messages[0].text.contains("не внесён в журнал"));
+}
+
+void JournalDialogTest::listsFiltersComparesAndExports() {
+  WindowHarness h;
+  const QString name = NewJournal();
+  {
+    Journal journal(name.toStdString());
+    const std::vector<std::pair<const char*, const char*>> analyses = {
+        {"Партия 17", "2026-11-20T12:00:00.000Z"},
+        {"партия 18", "2026-11-25T12:00:00.000Z"},
+        {"Ячмень", "2026-11-27T12:00:00.000Z"}};
+    for (const auto& [sample, started] : analyses) {
+      AnalysisRecord a;
+      a.sample = sample;
+      a.started_at = a.finished_at = started;
+      a.fractions[2].area_share = 0.25;
+      a.fractions[3].area_share = 0.75;
+      journal.Record(a);
+    }
+  }
+  JournalDialog dialog;
+  QTableWidget* table = dialog.table();
+  QCOMPARE(table->rowCount(), 3);
+  QCOMPARE(table->item(0, 2)->text(), QString("Ячмень"));  // newest first
+  QCOMPARE(table->item(0, 6 + 3)->text(), QString("75.00"));
+  QVERIFY(dialog.statusLabel()->text().isEmpty());
+
+  dialog.sampleFilter()->setText("ПАРТИЯ");
+  dialog.reload();
+  QCOMPARE(table->rowCount(), 2);
+  dialog.sinceDate()->setDate(QDate(2026, 11, 22));
+  dialog.sinceCheck()->setChecked(true);
+  QCOMPARE(table->rowCount(), 1);
+  QCOMPARE(table->item(0, 2)->text(), QString("партия 18"));
+  dialog.sinceCheck()->setChecked(false);
+  dialog.sampleFilter()->clear();
+  dialog.reload();
+  QCOMPARE(table->rowCount(), 3);
+
+  QVERIFY(!dialog.compareButton()->isEnabled());
+  table->selectRow(0);
+  QVERIFY(!dialog.compareButton()->isEnabled());
+  QVERIFY(dialog.exportButton()->isEnabled());
+  table->setSelectionMode(QAbstractItemView::MultiSelection);
+  table->selectRow(2);
+  QVERIFY(dialog.compareButton()->isEnabled());
+  std::unique_ptr<JournalCompareDialog> compare(dialog.compareSelected());
+  QVERIFY(compare);
+  QCOMPARE(compare->charts().size(), std::size_t(2));
+  QCOMPARE(compare->table()->item(3, 1)->text(), QString("75.00"));
+  // The bars are drawn: the chart is not blank.
+  compare->resize(600, 500);
+  const QImage picture = compare->charts()[0]->grab().toImage();
+  int coloured = 0;
+  for (int y = 0; y < picture.height(); y += 2) {
+    for (int x = 0; x < picture.width(); x += 2) {
+      const QColor c = picture.pixelColor(x, y);
+      if (c.saturation() > 100) ++coloured;
+    }
+  }
+  QVERIFY(coloured > 100);
+
+  const QString csv = QDir(dir_.path()).filePath("selection.csv");
+  QString error;
+  QVERIFY(dialog.exportSelected(csv, &error));
+  QFile file(csv);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+  QCOMPARE(lines.size(), 3);
+  QVERIFY(lines[0].startsWith("id,started_at,sample,operator"));
+  QVERIFY(lines[1].contains("Ячмень"));
+  QVERIFY(lines[2].contains("Партия 17"));
+  QVERIFY(!dialog.exportSelected(QDir(dir_.path()).filePath("нет/x.csv"), &error));
+  QVERIFY(error.contains("Не удалось записать"));
+
+  // A journal that cannot be read is told in the dialog, which stays usable.
+  JournalRecorder::SetJournalName("postgresql://u:pw@127.0.0.1:1/x");
+  dialog.reload();
+  QCOMPARE(table->rowCount(), 0);
+  QVERIFY(dialog.statusLabel()->text().contains("Пароль в адресе"));
+  QVERIFY(!dialog.statusLabel()->text().contains("pw"));
+}
+
+void JournalDialogTest::settingsRefuseAPasswordAndRememberTheChoice() {
+  WindowHarness h;
+  QCOMPARE(JournalRecorder::JournalName(), JournalRecorder::DefaultJournalName());
+  JournalSettingsDialog settings;
+  QVERIFY(settings.fileChoice()->isChecked());
+  settings.serverChoice()->setChecked(true);
+  settings.serverUrl()->setText("postgresql://lab:secret@db/vemo");
+  QString error;
+  QVERIFY(!settings.apply(&error));
+  QVERIFY(error.contains("Пароль"));
+  QVERIFY(!error.contains("secret"));
+  QCOMPARE(JournalRecorder::JournalName(), JournalRecorder::DefaultJournalName());
+  settings.serverUrl()->setText("postgresql://lab@db:5433/vemo");
+  QVERIFY(settings.apply(&error));
+  QCOMPARE(JournalRecorder::JournalName(), QString("postgresql://lab@db:5433/vemo"));
+  JournalSettingsDialog again;
+  QVERIFY(again.serverChoice()->isChecked());
+  QCOMPARE(again.serverUrl()->text(), QString("postgresql://lab@db:5433/vemo"));
+}
+
+}  // namespace vemo::testing
+
+QTEST_MAIN(vemo::testing::JournalDialogTest)
+#include "journal_dialog_test.moc"
