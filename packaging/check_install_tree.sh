@@ -2,7 +2,7 @@
 # Installs the build tree into a temporary prefix and checks what lands there:
 # exactly the files of installed-files.txt, a manual page for every program,
 # icons of the sizes their folders say, a valid desktop entry and metainfo, and
-# programs that answer --help without a display.
+# programs that answer --help (in Russian) without a display.
 #   check_install_tree.sh BUILD_DIR EXPECTED_LIST
 set -uo pipefail
 build="$1"
@@ -64,8 +64,9 @@ if command -v man >/dev/null; then
 fi
 
 # Help must work on a machine without a display (a server, an ssh session).
-for program in vemo vemo-batch; do
-  if ! out="$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/$program" --help 2>&1)"; then
+for path in "$prefix"/bin/*; do
+  program="$(basename "$path")"
+  if ! out="$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$path" --help 2>&1)"; then
     fail "$program --help failed: $out"
   elif [[ "$out" != "Использование: $program "* ]]; then
     fail "$program --help printed: $out"
