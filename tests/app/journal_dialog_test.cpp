@@ -33,7 +33,13 @@ class JournalDialogTest : public QObject {
   int journals_ = 0;
 };
 
-void JournalDialogTest::initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+void JournalDialogTest::initTestCase() {
+  // Settings and the default journal of this program only: the other window
+  // tests, running at the same time, clear their (shared) settings file.
+  qputenv("HOME", QFile::encodeName(dir_.path()));
+  QStandardPaths::setTestModeEnabled(true);
+  QVERIFY(JournalRecorder::DefaultJournalName().startsWith(dir_.path()));
+}
 
 QString JournalDialogTest::NewJournal() {
   const QString name = QDir(dir_.path()).filePath(QString("journal%1.sqlite").arg(++journals_));
