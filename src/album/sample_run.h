@@ -7,25 +7,12 @@
 
 #include "album/album.h"
 #include "core/image24.h"
+#include "core/image_source.h"
 #include "core/sample_view.h"
 #include "objects/size_limits.h"
 #include "objects/vemo_trace.h"
 
 namespace vemo {
-
-/// Where the sample sequence gets its images. The file check and the decoder
-/// live in io (Qt); the sequence lives here, below io, so it receives them
-/// through this interface (io's `FileImageSource`, or a test's own).
-class ImageSource {
- public:
-  virtual ~ImageSource() = default;
-  /// `CheckImageFormat`: true when `path` may be opened as a sample image.
-  /// On false the source has already told the user why (through `Host`).
-  virtual bool CheckImageFormat(const std::string& path) = 0;
-  /// Reads the image as 24-bit colour. Throws a `std::runtime_error` whose
-  /// `what()` is the user's text when the file cannot be read.
-  virtual Image24 LoadImage(const std::string& path) = 0;
-};
 
 /// What the run is doing, for programs to act on. The status texts say the
 /// same for people and may be reworded; front ends decide on these values.

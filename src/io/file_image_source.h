@@ -1,6 +1,6 @@
 #pragma once
 
-#include "album/sample_run.h"
+#include "core/image_source.h"
 
 namespace vemo {
 

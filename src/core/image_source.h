@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "core/image24.h"
+
+namespace vemo {
+
+/// Where the sample sequence gets its images. The file check and the decoder
+/// live in io (Qt); the sequence lives below io, so it receives them through
+/// this interface (io's `FileImageSource`, or a test's own).
+class ImageSource {
+ public:
+  virtual ~ImageSource() = default;
+  /// `CheckImageFormat`: true when `path` may be opened as a sample image.
+  /// On false the source has already told the user why (through `Host`).
+  virtual bool CheckImageFormat(const std::string& path) = 0;
+  /// Reads the image as 24-bit colour. Throws a `std::runtime_error` whose
+  /// `what()` is the user's text when the file cannot be read.
+  virtual Image24 LoadImage(const std::string& path) = 0;
+};
+
+}  // namespace vemo
