@@ -251,31 +251,33 @@ std::vector<AnalysisSummary> Journal::List(const AnalysisFilter& filter) {
   try {
     QSqlQuery q(db_);
     q.setForwardOnly(true);
+    // One row per analysis, its fourteen shares as columns: far fewer rows
+    // to step through than one per fraction.
+    QString shares;
+    for (const char* column : {"area_share", "count_share"}) {
+      for (int f = 0; f < kFractionCount; ++f)
+        shares += QString(", MAX(CASE WHEN f.fraction = %1 THEN f.%2 END)").arg(f).arg(column);
+    }
     const QString sql =
-        "SELECT a.id, a.started_at, a.sample, a.operator, a.objects_album, a.objects_filter,"
-        " f.fraction, f.area_share, f.count_share FROM analyses a"
-        " LEFT JOIN fractions f ON f.analysis_id = a.id" +
-        where + " ORDER BY a.started_at DESC, a.id DESC, f.fraction";
+        "SELECT a.id, a.started_at, a.sample, a.operator, a.objects_album, a.objects_filter" +
+        shares + " FROM analyses a LEFT JOIN fractions f ON f.analysis_id = a.id" + where +
+        " GROUP BY a.id ORDER BY a.started_at DESC, a.id DESC";
     if (!q.prepare(sql)) throw SqlFailure{q.lastError().databaseText()};
     for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
     if (!q.exec()) throw SqlFailure{q.lastError().databaseText()};
     while (q.next()) {
-      const std::int64_t id = q.value(0).toLongLong();
-      if (list.empty() || list.back().id != id) {
-        AnalysisSummary s;
-        s.id = id;
-        s.started_at = Std(q.value(1));
-        s.sample = Std(q.value(2));
-        s.operator_name = OptionalStd(q.value(3));
-        s.objects_album = q.value(4).toInt();
-        s.objects_filter = q.value(5).toInt();
-        list.push_back(std::move(s));
+      AnalysisSummary s;
+      s.id = q.value(0).toLongLong();
+      s.started_at = Std(q.value(1));
+      s.sample = Std(q.value(2));
+      s.operator_name = OptionalStd(q.value(3));
+      s.objects_album = q.value(4).toInt();
+      s.objects_filter = q.value(5).toInt();
+      for (std::size_t f = 0; f < kFractionCount; ++f) {
+        s.area_share[f] = q.value(6 + static_cast<int>(f)).toDouble();
+        s.count_share[f] = q.value(6 + kFractionCount + static_cast<int>(f)).toDouble();
       }
-      const int f = q.value(6).isNull() ? -1 : q.value(6).toInt();
-      if (f >= 0 && f < kFractionCount) {
-        list.back().area_share[static_cast<std::size_t>(f)] = q.value(7).toDouble();
-        list.back().count_share[static_cast<std::size_t>(f)] = q.value(8).toDouble();
-      }
+      list.push_back(std::move(s));
     }
   } catch (const SqlFailure& e) {
     Fail("Не удалось прочитать журнал анализов", e.text);
