@@ -6,35 +6,18 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <QImage>
 #include <filesystem>
 
+#include "a4_scan.h"
 #include "album/sample_run.h"
 #include "core/host.h"
 #include "export/fraction_results.h"
 #include "io/file_image_source.h"
-#include "io/qimage_convert.h"
-#include "pipeline/side_files.h"
-#include "support/synthetic_scan.h"
 
 namespace vemo {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Draws the A4 scan and writes it as an uncompressed TIFF, as a flatbed
-// scanner would; the caller removes the folder.
-std::string WriteA4Scan(const fs::path& dir) {
-  fs::create_directories(dir);
-  const std::string p = (dir / "a4.tif").string();
-  ToQImage(MakeSyntheticScan().image).save(QString::fromStdString(p), "TIFF");
-  return p;
-}
-
-void RemoveSideFiles(const std::string& path) {
-  fs::remove(ColorFilePath(path));
-  fs::remove(MaskFilePath(path));
-}
 
 void BM_SampleRun_A4(benchmark::State& state) {
   const bool side_files_present = state.range(0) != 0;

@@ -38,6 +38,14 @@ namespace vemo {
 namespace {
 
 constexpr int kProgressWidthPx = 150;
+// How often status and progress reports let the window draw itself.
+constexpr int kEventIntervalMs = 80;
+
+// A status text up to its first digit: what the message says, without its count.
+QStringView TextStem(const QString& text) {
+  const auto digit = std::find_if(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+  return QStringView(text).left(digit - text.begin());
+}
 constexpr QSize kClientSize(733, 551);
 
 }  // namespace
@@ -204,6 +212,8 @@ void TImageForm::ConnectCommands() {
 
   // The sample run.
   connect(sample_controller_, &SampleController::imageChanged, this, &TImageForm::ShowMainImage);
+  connect(sample_controller_, &SampleController::selectionChanged, this,
+          [this] { main_image_->setSelection(sample_view_.mask, sample_view_.selection_active); });
   // Each file of a run closes the image before it (`CloseImage`), as opening does.
   connect(sample_controller_, &SampleController::imageClosed, file_controller_,
           &FileController::imageClosed);
@@ -244,6 +254,14 @@ void TImageForm::LetEventsRun() {
   // Repaints and timers run; input waits until the command has ended, so
   // nothing the user does can reach into a half-done command.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  events_clock_.start();
+}
+
+void TImageForm::LetEventsRunSometimes() {
+  // Reports can come thousands of times a second (a row, an object); the
+  // window is drawn again often enough for the eye, not at each of them.
+  if (events_clock_.isValid() && events_clock_.elapsed() < kEventIntervalMs) return;
+  LetEventsRun();
 }
 
 void TImageForm::BeginBusy(const QString& text, bool hourglass) {
@@ -282,14 +300,20 @@ void TImageForm::EndBusy() {
 }
 
 void TImageForm::SetStatusText(const QString& text) {
-  status_text_->setText(text);
-  status_text_->repaint();
-  LetEventsRun();
+  // A new message is on the screen at once, whatever the work does next; a
+  // count that only goes on ticking ("Найдено объектов: 17") and the rest of
+  // the window follow at the next pass of the event loop.
+  if (text != status_text_->text()) {
+    const bool new_message = TextStem(text) != TextStem(status_text_->text());
+    status_text_->setText(text);
+    if (new_message) status_text_->repaint();
+  }
+  LetEventsRunSometimes();
 }
 
 void TImageForm::LoaderProgress(int percent) {
   progress_bar_->setValue(std::clamp(percent, 0, 100));
-  LetEventsRun();
+  LetEventsRunSometimes();
 }
 
 int TImageForm::ShowMessageDialog(const QString& text, const QString& caption, MessageType type,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
@@ -104,6 +105,7 @@ class TImageForm : public QMainWindow, public Shell {
   /// Runs a command; a failure that ends it is shown in an error box.
   void RunCommand(const std::function<void()>& command);
   void LetEventsRun();
+  void LetEventsRunSometimes();
 
   SampleView sample_view_;
   Album album_;
@@ -121,6 +123,7 @@ class TImageForm : public QMainWindow, public Shell {
   SampleController* sample_controller_ = nullptr;
   ViewingTools* viewing_tools_ = nullptr;
   std::vector<BusyLevel> busy_;
+  QElapsedTimer events_clock_;  // since events last ran
   QPointer<TSplashScreen> splash_;
   bool first_activation_ = true;
   std::function<int(const MessageRequest&)> presenter_;

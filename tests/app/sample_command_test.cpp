@@ -85,12 +85,22 @@ void SampleCommandTest::twoFilesFillTheAlbum() {
                                          QAbstractItemModelTester::FailureReportingMode::Fatal);
   QSignalSpy pages(h.window->pages(), &QTabWidget::currentChanged);
   QSignalSpy progress(h.window->findChild<QProgressBar*>("PBar"), &QProgressBar::valueChanged);
+  QSignalSpy shown(h.window->mainImage(), &ImageView::imageChanged);
+  QSignalSpy resets(h.window->albumPage()->model(AlbumViewId::kThumbs), &AlbumModel::modelReset);
+  QSignalSpy appended(h.window->albumPage()->model(AlbumViewId::kThumbs),
+                      &AlbumModel::rowsInserted);
   QList<int> visited{h.window->pages()->currentIndex()};
   RunSample(h);
   // Each file is shown on the image page, then its objects on the album page.
   for (const QList<QVariant>& change : pages) visited.append(change[0].toInt());
   QCOMPARE(visited, (QList<int>{kImagePage, kAlbumPage, kImagePage, kAlbumPage}));
   QVERIFY(progress.count() > 2);
+  // The scan goes to the screen when its pixels changed (closed, loaded,
+  // levelled, thresholded), not at every report; the album page takes new
+  // items as rows and is read whole only once, at the end.
+  QVERIFY2(shown.count() <= 2 * 4, qPrintable(QString::number(shown.count())));
+  QVERIFY(appended.count() >= 2);
+  QCOMPARE(resets.count(), 1);
   QVERIFY2(h.messages.empty(), h.messages.empty() ? "" : qPrintable(h.messages[0].text));
   const Album& album = h.window->album();
   const int total = static_cast<int>(Traces.size());

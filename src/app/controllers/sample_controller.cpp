@@ -1,5 +1,7 @@
 #include "app/controllers/sample_controller.h"
 
+#include <QElapsedTimer>
+
 #include "app/controllers/album_controller.h"
 #include "app/dialogs.h"
 #include "app/shell.h"
@@ -36,30 +38,53 @@ class WindowImageSource : public ImageSource {
 // Stands between the run and the window while the run reports: it passes
 // every report on and follows the run's stages, so that the image page shows
 // each file as it is prepared and the album page shows the objects as they
-// are added.
+// are added. The picture is converted for the screen only when a stage
+// begins after its pixels changed (loading, levelling, darkening), the
+// outline of the mask when the mask changed; new album items are shown a few
+// times a second rather than one by one.
 class StageFollower : public Host {
  public:
   StageFollower(Shell& shell, SampleController& controller, const SampleView& view)
       : shell_(shell), controller_(controller), view_(view) {}
 
   void Stage(RunStage stage) {
+    const RunStage previous = stage_;
     stage_ = stage;
-    if (stage == RunStage::kOpeningFile) {
-      shell_.SetPage(kImagePage);
-    } else if (stage == RunStage::kAlbum) {
-      emit controller_.imageChanged();
-      // Album building refuses an empty mask before it touches the preview.
-      if (!view_.mask.IsEmpty()) emit controller_.previewReset();
-      shell_.SetPage(kAlbumPage);
+    switch (stage) {
+      case RunStage::kOpeningFile:
+        shell_.SetPage(kImagePage);
+        break;
+      case RunStage::kBackground:  // the image is loaded
+      case RunStage::kMask:        // the background is levelled
+      case RunStage::kSizeFilter:  // thresholds darkened the image and built the mask
+        emit controller_.imageChanged();
+        break;
+      case RunStage::kLevelling:  // a mask may have come from its file
+        emit controller_.selectionChanged();
+        break;
+      case RunStage::kAlbum:
+        // A stored mask goes from levelling straight to the album: the
+        // levelled image is new; otherwise only the size filter's mask is.
+        if (previous == RunStage::kLevelling) {
+          emit controller_.imageChanged();
+        } else {
+          emit controller_.selectionChanged();
+        }
+        // Album building refuses an empty mask before it touches the preview.
+        if (!view_.mask.IsEmpty()) emit controller_.previewReset();
+        shell_.SetPage(kAlbumPage);
+        album_clock_.start();
+        break;
+      case RunStage::kDone:
+        break;
     }
+    if (previous == RunStage::kAlbum) emit controller_.albumGrew();
   }
 
-  // Each report of a stage may come with a changed image or new album items.
   void Status(const std::string& text) override {
-    if (stage_ == RunStage::kAlbum) {
+    if (stage_ == RunStage::kAlbum && album_clock_.elapsed() >= kAlbumIntervalMs) {
       emit controller_.albumGrew();
-    } else if (stage_ != RunStage::kOpeningFile) {
-      emit controller_.imageChanged();
+      album_clock_.start();
     }
     shell_.SetStatusText(QString::fromStdString(text));
   }
@@ -70,10 +95,14 @@ class StageFollower : public Host {
   }
 
  private:
+  // How often the album page takes the items added since it last looked.
+  static constexpr int kAlbumIntervalMs = 150;
+
   Shell& shell_;
   SampleController& controller_;
   const SampleView& view_;
   RunStage stage_ = RunStage::kOpeningFile;
+  QElapsedTimer album_clock_;
 };
 
 }  // namespace
@@ -115,7 +144,9 @@ SampleRunReport SampleController::RunSampleFiles(const QStringList& files) {
     report = SampleRun(paths, source, view_, album_, traces_, options);
   }
   journal_.SampleOpened(report, started_at);
-  emit imageChanged();
+  // A completed run has shown its last image at its album stage; a run that
+  // stopped shows what it left.
+  if (!report.completed) emit imageChanged();
   emit albumChanged();
   if (report.panels) {
     emit panelsSet(QString::fromStdString(report.panels->thumbs_info),

@@ -37,6 +37,8 @@ class SampleController : public QObject {
  signals:
   /// The view's image or mask changed during or after a run.
   void imageChanged();
+  /// Only the view's mask changed.
+  void selectionChanged();
   /// The run closed the shown image before opening the next file.
   void imageClosed();
   /// Album building starts on a non-empty mask: the preview is reset.

@@ -118,8 +118,9 @@ ImageView::ImageView(QWidget* parent) : QAbstractScrollArea(parent) {
 }
 
 void ImageView::setImage(const QImage& image) {
+  // Shared, not converted: painting reads only the pixels it shows, so a
+  // scan costs nothing more when it is shown again and again during a run.
   image_ = image;
-  pixmap_ = image.isNull() ? QPixmap() : QPixmap::fromImage(image);
   outline_.clear();
   if (auto_fit_) {
     fitToWindow();
@@ -133,7 +134,6 @@ void ImageView::setImage(const QImage& image) {
 
 void ImageView::shareImage(const ImageView& other) {
   image_ = other.image_;
-  pixmap_ = other.pixmap_;
   outline_.clear();
   if (auto_fit_) fitToWindow();
   UpdateScrollBars();
@@ -411,17 +411,17 @@ void ImageView::SmoothScroll(QScrollBar* bar, QVariantAnimation* animation, int 
 void ImageView::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
   painter.fillRect(event->rect(), background_);
-  if (pixmap_.isNull()) return;
+  if (image_.isNull()) return;
   const double scale = zoom_ / 100.0;
   const QPointF origin = Origin();
   // Draw only the part of the image under the exposed area.
   const QRectF exposed_image((QPointF(event->rect().topLeft()) - origin) / scale,
                              QSizeF(event->rect().size()) / scale);
-  const QRect source = exposed_image.toAlignedRect().intersected(pixmap_.rect());
+  const QRect source = exposed_image.toAlignedRect().intersected(image_.rect());
   if (source.isEmpty()) return;
   const QRectF target(origin + QPointF(source.topLeft()) * scale, QSizeF(source.size()) * scale);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, zoom_ < 100.0);
-  painter.drawPixmap(target, pixmap_, source);
+  painter.drawImage(target, image_, source);
 
   if (!outline_.isEmpty()) {
     painter.save();

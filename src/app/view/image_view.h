@@ -37,7 +37,8 @@ class ImageView : public QAbstractScrollArea {
   explicit ImageView(QWidget* parent = nullptr);
 
   /// Shows `image` (a null image empties the view). Keeps the zoom unless the
-  /// view fits automatically.
+  /// view fits automatically. The view shares the image (no copy) and draws
+  /// from it as it is.
   void setImage(const QImage& image);
   /// Shows the very bitmap `other` shows (shared, not copied or converted).
   void shareImage(const ImageView& other);
@@ -125,7 +126,6 @@ class ImageView : public QAbstractScrollArea {
   void SmoothScroll(QScrollBar* bar, QVariantAnimation* animation, int delta);
 
   QImage image_;
-  QPixmap pixmap_;
   QColor background_ = Qt::black;
   QVector<QLine> outline_;  // image coordinates, along pixel edges
   double zoom_ = 100.0;

@@ -21,12 +21,14 @@ void NavImage::setLinkedView(ImageView* view) {
   view_ = view;
   if (view_) {
     connect(view_, &ImageView::imageChanged, this, [this] {
-      RebuildPicture();
+      // Scaling a whole scan down smoothly takes a while: done when the
+      // navigator is next drawn, not for every image a run shows.
+      picture_dirty_ = true;
       update();
     });
     connect(view_, &ImageView::viewChanged, this, qOverload<>(&QWidget::update));
   }
-  RebuildPicture();
+  picture_dirty_ = true;
   update();
 }
 
@@ -59,6 +61,10 @@ void NavImage::RebuildPicture() {
 }
 
 void NavImage::paintEvent(QPaintEvent*) {
+  if (picture_dirty_) {
+    picture_dirty_ = false;
+    RebuildPicture();
+  }
   QPainter painter(this);
   painter.fillRect(rect(), Qt::black);
   if (picture_.isNull()) return;
@@ -71,7 +77,7 @@ void NavImage::paintEvent(QPaintEvent*) {
   painter.drawRect(mark);
 }
 
-void NavImage::resizeEvent(QResizeEvent*) { RebuildPicture(); }
+void NavImage::resizeEvent(QResizeEvent*) { picture_dirty_ = true; }
 
 void NavImage::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::RightButton) {

@@ -36,6 +36,7 @@ class NavImage : public QWidget {
 
  private:
   void RebuildPicture();
+  bool picture_dirty_ = true;  // the image changed since the picture was made
   /// Centres the linked view on the image point under `pos` less the grab offset.
   void MoveMarkTo(const QPointF& pos);
 

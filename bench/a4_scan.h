@@ -1,0 +1,33 @@
+#pragma once
+
+// The generated A4 300-dpi scan of 400 grains that the whole-run benchmarks
+// share: the batch run in vemo_bench and the window's command in
+// vemo_window_bench work on the same file.
+
+#include <QImage>
+#include <QString>
+#include <filesystem>
+#include <string>
+
+#include "io/qimage_convert.h"
+#include "pipeline/side_files.h"
+#include "support/synthetic_scan.h"
+
+namespace vemo {
+
+/// Draws the A4 scan and writes it into `dir` as an uncompressed TIFF, as a
+/// flatbed scanner would; returns its path. The caller removes the folder.
+inline std::string WriteA4Scan(const std::filesystem::path& dir) {
+  std::filesystem::create_directories(dir);
+  const std::string p = (dir / "a4.tif").string();
+  ToQImage(MakeSyntheticScan().image).save(QString::fromStdString(p), "TIFF");
+  return p;
+}
+
+/// Removes the ".color" and ".mask" files of `path`, so the next run is a first one.
+inline void RemoveSideFiles(const std::string& path) {
+  std::filesystem::remove(ColorFilePath(path));
+  std::filesystem::remove(MaskFilePath(path));
+}
+
+}  // namespace vemo
