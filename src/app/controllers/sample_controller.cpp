@@ -168,8 +168,8 @@ bool SampleController::SaveResults() {
   if (file.isEmpty()) return false;
   // A failed write throws with the user's text; the command runner shows it.
   SaveFractionResults(file.toStdString(), objects);
-  // Where the sheet went, also when no program opens it.
   RecordInJournal(file);
+  // Where the sheet went, also when no program opens it.
   shell_.SetStatusText(texts::kResultsSavedPrefix + file + "\"");
   dialogs_.OpenDocument(file);
   return true;
