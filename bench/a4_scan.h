@@ -4,6 +4,8 @@
 // share: the batch run in vemo_bench and the window's command in
 // vemo_window_bench work on the same file.
 
+#include <benchmark/benchmark.h>
+
 #include <QImage>
 #include <QString>
 #include <filesystem>
@@ -28,6 +30,18 @@ inline std::string WriteA4Scan(const std::filesystem::path& dir) {
 inline void RemoveSideFiles(const std::string& path) {
   std::filesystem::remove(ColorFilePath(path));
   std::filesystem::remove(MaskFilePath(path));
+}
+
+/// The settings both whole-run benchmarks share: arg 0 a first run, arg 1 a
+/// repeated one; three runs each, in milliseconds of wall clock and of the
+/// process's CPU (the run uses a second thread).
+inline void A4RunArgs(benchmark::internal::Benchmark* b) {
+  b->Arg(0)
+      ->Arg(1)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(3)
+      ->MeasureProcessCPUTime()
+      ->UseRealTime();
 }
 
 }  // namespace vemo

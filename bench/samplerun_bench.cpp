@@ -50,13 +50,7 @@ void BM_SampleRun_A4(benchmark::State& state) {
   state.counters["objects"] = static_cast<double>(objects);
   fs::remove_all(dir);
 }
-BENCHMARK(BM_SampleRun_A4)
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->MeasureProcessCPUTime()  // the run uses a second thread
-    ->UseRealTime();
+BENCHMARK(BM_SampleRun_A4)->Apply(A4RunArgs);
 
 }  // namespace
 }  // namespace vemo

@@ -48,13 +48,7 @@ void BM_SampleCommand_A4(benchmark::State& state) {
   state.counters["objects"] = static_cast<double>(Traces.size());
   fs::remove_all(dir);
 }
-BENCHMARK(BM_SampleCommand_A4)
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->MeasureProcessCPUTime()  // the run uses a second thread
-    ->UseRealTime();
+BENCHMARK(BM_SampleCommand_A4)->Apply(A4RunArgs);
 
 }  // namespace
 }  // namespace vemo
