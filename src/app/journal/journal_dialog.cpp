@@ -34,6 +34,8 @@ QTableWidgetItem* Cell(const QString& text, bool number = false) {
 
 }  // namespace
 
+JournalDialog::~JournalDialog() = default;
+
 JournalDialog::JournalDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle("Журнал анализов");
   setObjectName("JournalDialog");
@@ -130,9 +132,16 @@ void JournalDialog::reload() {
   list_.clear();
   status_->clear();
   try {
-    Journal journal(name.toStdString());
-    list_ = journal.List(filter);
+    // One connection while the journal stays the same: a server is not
+    // dialled again for every filter change.
+    if (!journal_ || journal_name_ != name) {
+      journal_.reset();
+      journal_ = std::make_unique<Journal>(name.toStdString());
+      journal_name_ = name;
+    }
+    list_ = journal_->List(filter);
   } catch (const JournalError& e) {
+    journal_.reset();
     status_->setText(QString::fromStdString(e.what()));
   }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
 #include <vector>
 
 #include "journal/journal_records.h"
@@ -15,6 +16,7 @@ class QTimer;
 
 namespace vemo {
 
+class Journal;
 class JournalCompareDialog;
 
 /// "Журнал анализов": the analyses of the chosen journal, newest first,
@@ -28,6 +30,7 @@ class JournalDialog : public QDialog {
   static constexpr int kMaxCompared = 6;
 
   explicit JournalDialog(QWidget* parent = nullptr);
+  ~JournalDialog() override;
 
   /// Reads the list again with the current filters; a journal that cannot
   /// be read is told in the dialog itself.
@@ -54,6 +57,8 @@ class JournalDialog : public QDialog {
   void updateButtons();
   void exportWithDialog();
 
+  std::unique_ptr<Journal> journal_;
+  QString journal_name_;
   std::vector<AnalysisSummary> list_;
   QLabel* journal_label_ = nullptr;
   QLabel* status_ = nullptr;
