@@ -41,11 +41,13 @@ constexpr int kProgressWidthPx = 150;
 // How often status and progress reports let the window draw itself.
 constexpr int kEventIntervalMs = 80;
 
-// A status text up to its first digit: what the message says, without its count.
+// A status text without the count at its end: what the message says.
 QStringView TextStem(const QString& text) {
-  const auto digit = std::find_if(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
-  return QStringView(text).left(digit - text.begin());
+  qsizetype end = text.size();
+  while (end > 0 && text.at(end - 1).isDigit()) --end;
+  return QStringView(text).left(end);
 }
+
 constexpr QSize kClientSize(733, 551);
 
 }  // namespace

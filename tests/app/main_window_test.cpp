@@ -58,6 +58,7 @@ class MainWindowTest : public QObject {
   void firstActivationClosesTheSplashAndMaximises();
   void cursorsAreRegisteredUnderTheirNumbers();
   void qtsOwnTextsAreRussian();
+  void newStatusMessagesArePaintedAtOnceCountsWithTheRest();
 };
 
 void MainWindowTest::commandStatesFollowImageAlbumAndFilter() {
@@ -365,6 +366,51 @@ void MainWindowTest::qtsOwnTextsAreRussian() {
         shown.begin(), shown.end(), [](QChar ch) { return ch.script() == QChar::Script_Cyrillic; });
     QVERIFY2(cyrillic, qPrintable(QString(c.context) + " " + c.text + " -> " + shown));
   }
+}
+
+namespace {
+
+// Counts the paints a widget gets.
+struct PaintCounter : QObject {
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+}  // namespace
+
+void MainWindowTest::newStatusMessagesArePaintedAtOnceCountsWithTheRest() {
+  // A run reports thousands of counts; each new message must be on the screen
+  // before the work behind it starts, also one that differs from the last
+  // only inside (another file of the same folder).
+  WindowHarness h;
+  h.window->show();
+  h.Idle();
+  QWidget* status = h.window->findChild<QWidget*>("StatusText");
+  PaintCounter counter;
+  status->installEventFilter(&counter);
+  h.window->BeginBusy(QString(), false);
+  const struct {
+    const char* text;
+    bool painted_at_once;
+  } steps[] = {{"Распознавание объектов...", true},
+               {"Найдено объектов: 1", true},
+               {"Найдено объектов: 2", false},
+               {"Найдено объектов: 30", false},
+               {"Открытие изображения \"/tmp/a1.png\"", true},
+               {"Открытие изображения \"/tmp/a2.png\"", true}};
+  for (const auto& step : steps) {
+    const int before = counter.paints;
+    h.window->SetStatusText(step.text);
+    QCOMPARE(h.window->statusText(), QString(step.text));
+    // Whether a count is painted depends on when events last ran; a new
+    // message is painted whatever the clock says.
+    if (step.painted_at_once) QVERIFY2(counter.paints > before, step.text);
+  }
+  h.window->EndBusy();
+  status->removeEventFilter(&counter);
 }
 
 QTEST_MAIN(MainWindowTest)
