@@ -43,6 +43,9 @@ int main(int argc, char** argv) {
       dst[3 * x + 2] = row[3 * x + 0];
     }
   }
+  // States the 300 dpi it is drawn at (Qt would write the screen's).
+  out.setDotsPerMeterX(11811);
+  out.setDotsPerMeterY(11811);
   // Highest compression: the noise of the backing makes the file large.
   if (!out.save(QString::fromLocal8Bit(out_path), nullptr, 0)) {
     std::fprintf(stderr, "vemo-make-sample: cannot write %s\n", out_path);

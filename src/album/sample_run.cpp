@@ -172,6 +172,11 @@ SampleRunReport SampleRun(const std::vector<std::string>& files, ImageSource& so
       return stop(text);
     }
     view.current_file_name = path;
+    // Measured at 300 dpi all the same; a scan made at 600 dpi would
+    // otherwise put every grain into the thickest fraction without a word.
+    if (const std::string warning = source.ResolutionWarning(path); !warning.empty()) {
+      ShowMessageDialog(warning, kOpenImageCaption, MessageType::kWarning, MessageButtons::kOk);
+    }
     try {
       report.files.push_back(ProcessFile(path, view, album, traces, lengths, options, stage, background));
     } catch (const std::exception& e) {

@@ -18,6 +18,9 @@ class ImageSource {
   /// Reads the image as 24-bit colour. Throws a `std::runtime_error` whose
   /// `what()` is the user's text when the file cannot be read.
   virtual Image24 LoadImage(const std::string& path) = 0;
+  /// A warning for the user when the file states a resolution other than
+  /// the 300 dpi the run measures at; empty when it states 300 or none.
+  virtual std::string ResolutionWarning(const std::string& /*path*/) { return {}; }
 };
 
 }  // namespace vemo

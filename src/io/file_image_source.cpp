@@ -11,4 +11,8 @@ bool FileImageSource::CheckImageFormat(const std::string& path) {
 
 Image24 FileImageSource::LoadImage(const std::string& path) { return LoadImage24(path); }
 
+std::string FileImageSource::ResolutionWarning(const std::string& path) {
+  return vemo::ResolutionWarning(path);
+}
+
 }  // namespace vemo

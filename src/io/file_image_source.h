@@ -11,6 +11,7 @@ class FileImageSource : public ImageSource {
  public:
   bool CheckImageFormat(const std::string& path) override;
   Image24 LoadImage(const std::string& path) override;
+  std::string ResolutionWarning(const std::string& path) override;
 };
 
 }  // namespace vemo

@@ -45,6 +45,13 @@ struct ImageHeaderInfo {
   /// The pixels are indices into a colour table (GIF, palette PNG/TIFF, BMP of
   /// 8 bits or fewer).
   bool is_palette = false;
+  /// The resolution the file states, in dots per inch across and down
+  /// (PNG pHYs in metres, TIFF XResolution/YResolution with ResolutionUnit
+  /// inch or centimetre, JPEG JFIF density in dots per inch or centimetre,
+  /// else EXIF's resolution tags); 0 when the file states none. The
+  /// program measures at 300 dpi whatever this says.
+  double dpi_x = 0;
+  double dpi_y = 0;
 
   bool IsValid() const { return error == HeaderError::kNone; }
 };

@@ -127,4 +127,10 @@ ImageHeaderInfo ReadJpeg(const Bytes& b);
 template <typename Source>
 ImageHeaderInfo ReadTiff(const Source& b);
 
+/// The resolution tags of a TIFF structure's first directory (a TIFF file,
+/// or the EXIF block of a JPEG) in dots per inch; 0, 0 when it states none.
+/// Never fails: a damaged or missing tag just means no stated resolution.
+template <typename Source>
+void ReadTiffResolution(const Source& b, double& dpi_x, double& dpi_y);
+
 }  // namespace vemo::detail

@@ -50,7 +50,23 @@ ImageHeaderInfo ReadPng(const Bytes& b) {
       break;
   }
   if (!depth_ok) return Fail(kPng, HeaderError::kDamaged);
-  return Done(kPng, width, height, depth, samples, color_type == 3);
+  ImageHeaderInfo info = Done(kPng, width, height, depth, samples, color_type == 3);
+  // pHYs comes before the image data; in metres when its unit is 1 (0 gives
+  // only the aspect ratio). Chunks past the bytes at hand are not looked for.
+  for (std::uint64_t at = 33; info.IsValid() && b.Has(at, 8);) {
+    const std::uint64_t length = *b.Be(at, 4);
+    if (std::memcmp(b.Ptr(at + 4), "IDAT", 4) == 0 || std::memcmp(b.Ptr(at + 4), "IEND", 4) == 0)
+      break;
+    if (std::memcmp(b.Ptr(at + 4), "pHYs", 4) == 0 && length == 9 && b.Has(at + 8, 9)) {
+      if (*b.U8(at + 16) == 1) {
+        info.dpi_x = static_cast<double>(*b.Be(at + 8, 4)) * 0.0254;
+        info.dpi_y = static_cast<double>(*b.Be(at + 12, 4)) * 0.0254;
+      }
+      break;
+    }
+    at += 12 + length;
+  }
+  return info;
 }
 
 }  // namespace vemo::detail

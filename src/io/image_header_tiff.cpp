@@ -104,10 +104,51 @@ ImageHeaderInfo ReadTiff(const Source& b) {
     }
   }
   if (!width || !height) return Fail(kTiff, HeaderError::kDamaged);
-  return Done(kTiff, *width, *height, static_cast<int>(std::min<std::uint64_t>(bits, INT_MAX)),
-              static_cast<int>(std::min<std::uint64_t>(samples, INT_MAX)), is_palette);
+  ImageHeaderInfo info =
+      Done(kTiff, *width, *height, static_cast<int>(std::min<std::uint64_t>(bits, INT_MAX)),
+           static_cast<int>(std::min<std::uint64_t>(samples, INT_MAX)), is_palette);
+  if (info.IsValid()) ReadTiffResolution(b, info.dpi_x, info.dpi_y);
+  return info;
 }
 
+template <typename Source>
+void ReadTiffResolution(const Source& b, double& dpi_x, double& dpi_y) {
+  dpi_x = dpi_y = 0;
+  if (!b.Has(0, 8)) return;
+  const bool big_endian = *b.U8(0) == 'M';
+  const TiffReader<Source> r{b, big_endian, *b.Uint(2, 2, big_endian) == 43};
+  if (r.big_tiff && !b.Has(0, 16)) return;
+  const std::uint64_t ifd = r.big_tiff ? *r.U(8, 8) : *r.U(4, 4);
+  const int count_size = r.big_tiff ? 8 : 2;
+  const int entry_size = r.big_tiff ? 20 : 12;
+  const auto count = r.U(ifd, count_size);
+  if (!count) return;
+  double x = 0, y = 0;
+  std::uint64_t unit = 2;  // TIFF's default ResolutionUnit: inch
+  for (std::uint64_t i = 0; i < *count && i < 4096; ++i) {
+    const std::uint64_t e = ifd + count_size + i * entry_size;
+    const auto tag = r.U(e, 2), type = r.U(e + 2, 2);
+    if (!tag || !type || !b.Has(e, static_cast<std::uint64_t>(entry_size))) return;
+    const std::uint64_t field = e + (r.big_tiff ? 12 : 8);
+    if ((*tag == 282 || *tag == 283) && *type == 5) {  // RATIONAL, beyond a classic field
+      const std::uint64_t at = r.big_tiff ? field : *r.U(field, 4);
+      const auto num = r.U(at, 4), den = r.U(at + 4, 4);
+      if (!num || !den || *den == 0) continue;
+      (*tag == 282 ? x : y) = static_cast<double>(*num) / static_cast<double>(*den);
+    } else if (*tag == 296 && *type == 3) {
+      unit = *r.U(field, 2);
+    }
+  }
+  if (unit != 2 && unit != 3) return;  // 1: an aspect ratio only
+  const double per_inch = unit == 3 ? 2.54 : 1.0;
+  if (x > 0 && y > 0) {
+    dpi_x = x * per_inch;
+    dpi_y = y * per_inch;
+  }
+}
+
+template void ReadTiffResolution<Bytes>(const Bytes& b, double& dpi_x, double& dpi_y);
+template void ReadTiffResolution<FileBytes>(const FileBytes& b, double& dpi_x, double& dpi_y);
 template ImageHeaderInfo ReadTiff<Bytes>(const Bytes& b);
 template ImageHeaderInfo ReadTiff<FileBytes>(const FileBytes& b);
 

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QImageReader>
 #include <QString>
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -102,6 +104,23 @@ Image24 LoadImage24(const std::string& path_utf8) {
   }
   if (TooLarge(image.size())) ThrowTooLarge(path_utf8, image.size());
   return FromQImage(image);
+}
+
+std::string ResolutionWarningText(const std::string& path_utf8, double dpi_x, double dpi_y) {
+  if (!(dpi_x > 0) || !(dpi_y > 0)) return {};
+  const long long x = std::llround(std::min(dpi_x, 1e9));
+  const long long y = std::llround(std::min(dpi_y, 1e9));
+  if (x == 300 && y == 300) return {};
+  const std::string stated =
+      x == y ? std::to_string(x) : std::to_string(x) + " × " + std::to_string(y);
+  return "Разрешение файла \"" + path_utf8 + "\": " + stated +
+         " dpi; размеры рассчитываются для 300 dpi.";
+}
+
+std::string ResolutionWarning(const std::string& path_utf8) {
+  const ImageHeaderInfo header = ReadImageHeaderFile(path_utf8);
+  if (!header.IsValid()) return {};
+  return ResolutionWarningText(path_utf8, header.dpi_x, header.dpi_y);
 }
 
 }  // namespace vemo

@@ -25,4 +25,12 @@ inline constexpr long long kMaxLoadPixels = 200'000'000;
 /// `kMaxLoadPixels`. The decoders' own messages never reach standard error.
 Image24 LoadImage24(const std::string& path_utf8);
 
+/// "Разрешение файла \"F\": 600 dpi; размеры рассчитываются для 300 dpi." when
+/// the file's header states a resolution that rounds to anything but 300 dpi
+/// (across or down; both are named when they differ); empty when it states
+/// 300 dpi or none.
+std::string ResolutionWarning(const std::string& path_utf8);
+/// The same from the stated resolution (0, 0 for none).
+std::string ResolutionWarningText(const std::string& path_utf8, double dpi_x, double dpi_y);
+
 }  // namespace vemo

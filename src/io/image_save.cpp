@@ -61,6 +61,7 @@ bool WriteWithQt(QIODevice& file, const Image24& image, const SaveParams& params
   QImage picture = WrapAsQImage(image);
   if (params.format != SaveFormat::kJpeg && params.depth == SaveDepth::kPalette8) {
     picture = ToIndexed8(QuantizeTo256(image));
+    SetScanResolution(picture);
   }
   QImageWriter writer(&file, QtFormatName(params.format));
   switch (params.format) {

@@ -21,7 +21,17 @@ void CopyRgb32Rows(const QImage& src, Image24& dst) {
 
 QImage WrapAsQImage(const Image24& image) {
   if (image.IsEmpty()) return {};
-  return QImage(image.Data(), image.Width(), image.Height(), image.Stride(), QImage::Format_BGR888);
+  QImage wrapped(image.Data(), image.Width(), image.Height(), image.Stride(),
+                 QImage::Format_BGR888);
+  SetScanResolution(wrapped);
+  return wrapped;
+}
+
+void SetScanResolution(QImage& image) {
+  // 300 dots per inch in Qt's dots per metre, rounded as PNG stores them.
+  constexpr int kDotsPerMetre = 11811;
+  image.setDotsPerMeterX(kDotsPerMetre);
+  image.setDotsPerMeterY(kDotsPerMetre);
 }
 
 QImage ToQImage(const Image24& image) { return WrapAsQImage(image).copy(); }

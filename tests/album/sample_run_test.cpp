@@ -40,7 +40,11 @@ class FakeSource : public ImageSource {
     if (too_big.count(path)) throw std::bad_alloc();
     return images.at(path);
   }
+  std::string ResolutionWarning(const std::string& path) override {
+    return resolution_warnings.count(path) ? resolution_warnings.at(path) : std::string();
+  }
   std::map<std::string, Image24> images;
+  std::map<std::string, std::string> resolution_warnings;
   std::map<std::string, bool> unreadable;
   std::map<std::string, bool> too_big;
   std::vector<std::string> checked;
@@ -424,6 +428,21 @@ TEST_F(SampleRunTest, FailedSideFileWriteNamesTheReasonAndTheHint) {
   EXPECT_FALSE(r.completed);
   EXPECT_NE(r.error.find("доступ запрещён"), std::string::npos) << r.error;
   EXPECT_NE(r.error.find(" HINT"), std::string::npos) << r.error;
+}
+
+// A file stating another resolution is measured as before, with a warning.
+TEST_F(SampleRunTest, OtherResolutionIsWarnedAboutAndMeasuredAsBefore) {
+  const SampleRunReport plain = Run({a_});
+  ASSERT_TRUE(plain.completed);
+  EXPECT_TRUE(host_.messages.empty());
+  source_.resolution_warnings[a_] = "Разрешение файла 600 dpi";
+  fs::remove(ColorFilePath(a_));
+  fs::remove(MaskFilePath(a_));
+  const SampleRunReport warned = Run({a_});
+  ASSERT_TRUE(warned.completed);
+  EXPECT_EQ(host_.messages,
+            std::vector<std::string>{"Открытие изображения: Разрешение файла 600 dpi"});
+  EXPECT_EQ(warned.files[0].objects_added, plain.files[0].objects_added);
 }
 
 }  // namespace

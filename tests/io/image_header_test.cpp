@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <tuple>
 
 #include "io/header_bytes.h"
 #include "io/io_fixtures.h"
@@ -199,6 +200,72 @@ TEST(ReadImageHeaderFile, TiffDirectoryBehindThePixels) {
     const Bytes head(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
     EXPECT_EQ(ReadImageHeaderFile(dir.Write("cut.tif", head)).error, ReadImageHeader(head).error);
     EXPECT_EQ(ReadImageHeader(head).error, HeaderError::kTruncated);
+  }
+}
+
+// The resolution a file states, from each place it can be stated, and none
+// where none is stated.
+TEST(ImageHeader, StatedResolution) {
+  auto encoded = [](const char* format, int dots_per_metre) {
+    QImage picture(20, 10, QImage::Format_RGB888);
+    picture.fill(Qt::gray);
+    picture.setDotsPerMeterX(dots_per_metre);
+    picture.setDotsPerMeterY(dots_per_metre);
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(picture.save(&buffer, format));
+    return Bytes(data.begin(), data.end());
+  };
+  // A JPEG whose JFIF segment gives only an aspect ratio (units 0) and whose
+  // EXIF segment says 72 dpi.
+  Bytes exif_jpeg = encoded("jpeg", 23622);
+  exif_jpeg[13] = 0;  // JFIF units
+  {
+    Bytes tiff = {'I', 'I', 42, 0, 8, 0, 0, 0};
+    test::Le(tiff, 3, 2);
+    const std::uint32_t values = 8 + 2 + 3 * 12 + 4;
+    for (const auto& [tag, type, value] :
+         {std::tuple{282, 5, values}, std::tuple{283, 5, values + 8}, std::tuple{296, 3, 2u}}) {
+      test::Le(tiff, static_cast<std::uint64_t>(tag), 2);
+      test::Le(tiff, static_cast<std::uint64_t>(type), 2);
+      test::Le(tiff, 1, 4);
+      test::Le(tiff, value, 4);
+    }
+    test::Le(tiff, 0, 4);
+    for (int k = 0; k < 2; ++k) {
+      test::Le(tiff, 72, 4);
+      test::Le(tiff, 1, 4);
+    }
+    Bytes app1 = {0xFF, 0xE1};
+    test::Be(app1, 2 + 6 + tiff.size(), 2);
+    test::AppendText(app1, std::string("Exif\0\0", 6));
+    app1.insert(app1.end(), tiff.begin(), tiff.end());
+    exif_jpeg.insert(exif_jpeg.begin() + 20, app1.begin(), app1.end());  // after JFIF
+  }
+  Bytes aspect_only_jpeg = encoded("jpeg", 23622);
+  aspect_only_jpeg[13] = 0;
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    double dpi;
+  };
+  const Case cases[] = {
+      {"png pHYs 600", encoded("png", 23622), 600},
+      {"png pHYs 300", encoded("png", 11811), 300},
+      {"png without pHYs", test::PngHeader(20, 10, 8, 2), 0},
+      {"jpeg JFIF 600", encoded("jpeg", 23622), 600},
+      {"jpeg EXIF 72 behind an aspect-only JFIF", exif_jpeg, 72},
+      {"jpeg aspect ratio only", aspect_only_jpeg, 0},
+      {"tiff 600 per inch", encoded("tiff", 23622), 600},
+      {"tiff without resolution tags", test::TiffHeader(false, 100, 50, 3, {8, 8, 8}), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ImageHeaderInfo info = ReadImageHeader(c.bytes);
+    ASSERT_TRUE(info.IsValid());
+    EXPECT_NEAR(info.dpi_x, c.dpi, 0.05);
+    EXPECT_NEAR(info.dpi_y, c.dpi, 0.05);
   }
 }
 

@@ -211,6 +211,25 @@ TEST(LoadImage24, DecoderWarningsAboutTheDataAreReadErrors) {
   EXPECT_FALSE(IsDataDamageMessage("TIFFReadDirectory: Unknown field with tag 50000"));
 }
 
+TEST(ResolutionWarning, NamesAStatedResolutionOtherThan300) {
+  struct Case {
+    double x, y;
+    const char* text;  // empty: no warning
+  };
+  const Case cases[] = {
+      {600, 600, "Разрешение файла \"F\": 600 dpi; размеры рассчитываются для 300 dpi."},
+      {72, 72, "Разрешение файла \"F\": 72 dpi; размеры рассчитываются для 300 dpi."},
+      {300, 600, "Разрешение файла \"F\": 300 × 600 dpi; размеры рассчитываются для 300 dpi."},
+      {299.9994, 299.9994, ""},  // 11811 dots per metre
+      {300, 300, ""},
+      {0, 0, ""},  // none stated
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ResolutionWarningText("F", c.x, c.y), c.text);
+  }
+}
+
 // A forged header asking for 40000 x 40000 pixels is refused before the
 // decoder allocates anything.
 TEST(LoadImage24, RefusesHugeImages) {

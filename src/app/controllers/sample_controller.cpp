@@ -29,6 +29,9 @@ class WindowImageSource : public ImageSource {
     return vemo::CheckImageFormat(path);
   }
   Image24 LoadImage(const std::string& path) override { return LoadImage24(path); }
+  std::string ResolutionWarning(const std::string& path) override {
+    return vemo::ResolutionWarning(path);
+  }
 
  private:
   Shell& shell_;
