@@ -126,7 +126,7 @@ void TImageForm::BuildPages() {
   image_layout->addWidget(main_image_, 1);
   connect(main_image_info_, &InfoPanel::clicked, main_image_, [this] { main_image_->setFocus(); });
 
-  album_page_ = new AlbumPage(&album_);
+  album_page_ = new AlbumPage(&album_, &Traces);
   album_page_->setObjectName("Pages_AlbumPage");
   pages_->addTab(image_page, texts::kPageImage);
   pages_->addTab(album_page_, texts::kPageAlbum);

@@ -87,6 +87,8 @@ inline constexpr char kStatInfoStart[] = "Параметры объекта";
 inline constexpr char kStatInfoAfterDelete[] = "Цветовые характеристики выбранного объекта";
 inline constexpr char kStatInfoObjectPrefix[] = "Параметры объекта ";
 inline constexpr char kTotalObjectsPrefix[] = "Всего объектов: ";
+inline constexpr char kFractionsInfoCaption[] = "Фракции";
+inline constexpr char kFractionsInfoText[] = "Доли фракций по площади и по количеству";
 
 inline constexpr char kDeletingAlbum[] = "Удаление альбома объектов...";
 inline constexpr char kObjectProperties[] = "Свойства выбранного объекта...";

@@ -16,6 +16,7 @@
 #include "cli/batch_journal.h"
 #include "cli/batch_output.h"
 #include "report/contact_sheet.h"
+#include "report/fraction_chart.h"
 #include "core/host.h"
 #include "core/system_error_text.h"
 #include "export/fraction_results.h"
@@ -185,6 +186,14 @@ int RunBatch(const BatchOptions& options, std::FILE* out, ConsoleHost& host) {
     QSaveFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::WriteOnly) || !sheet.save(&file, "PNG") || !file.commit())
       fail("Не удалось записать файл \"" + path + "\".");
+  }
+  if (!options.chart_path.empty()) {
+    const auto app = MakeGuiApplication();
+    try {
+      SaveFractionCharts(OutputPath(options, options.chart_path), FractionChartDataOf(objects));
+    } catch (const std::exception& e) {
+      fail(e.what());
+    }
   }
   // Last, once the files are there: a journal that cannot be written (server
   // down, wrong password, locked, read-only) costs the user no result file.

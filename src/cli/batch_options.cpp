@@ -16,6 +16,7 @@ constexpr ValueOption kValueOptions[] = {
     {"--objects", &BatchOptions::objects_csv_path},
     {"--json", &BatchOptions::json_path},
     {"--contact-sheet", &BatchOptions::contact_sheet_path},
+    {"--chart", &BatchOptions::chart_path},
     {"--sample", &BatchOptions::sample_name},
     {"--operator", &BatchOptions::operator_name},
     {"--journal", &BatchOptions::journal},
@@ -36,6 +37,7 @@ std::string BatchUsage() {
          "  --objects ФАЙЛ.csv     таблица объектов альбома (UTF-8)\n"
          "  --json ФАЙЛ            описание прогона для программ\n"
          "  --contact-sheet ФАЙЛ.png  альбом одной картинкой с подписями\n"
+         "  --chart ФАЙЛ.svg|.png  диаграмма фракций и гистограмма толщины\n"
          "  --sample ИМЯ           название образца для протокола (по умолчанию имя\n"
          "                         первого снимка без расширения)\n"
          "  --operator ИМЯ         кто выполнил анализ (для протокола)\n"
@@ -119,6 +121,7 @@ std::vector<ResultFile> ResultFiles(const BatchOptions& options) {
       {"--objects", &options.objects_csv_path},
       {"--json", &options.json_path},
       {"--contact-sheet", &options.contact_sheet_path},
+      {"--chart", &options.chart_path},
   };
   for (const auto& [option, name] : named) {
     if (!name->empty()) files.push_back({option, OutputPath(options, *name)});

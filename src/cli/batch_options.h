@@ -18,6 +18,7 @@ struct BatchOptions {
   std::string objects_csv_path;    ///< empty: no object table
   std::string json_path;           ///< empty: no run description
   std::string contact_sheet_path;  ///< empty: no picture of the album
+  std::string chart_path;          ///< empty: no fraction chart (.svg or .png)
   /// The sample's name for the protocol and the journal; empty: the first
   /// image's base name (see `AnalysisInfoOf`).
   std::string sample_name;

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "app/album/album_model.h"
+#include "app/album/fraction_panel.h"
 #include "app/album/thumb_delegate.h"
 #include "app/album/thumbs_view.h"
 #include "app/app_settings.h"
@@ -22,7 +23,8 @@
 namespace vemo {
 namespace {
 
-constexpr char kSplitterKey[] = "AlbumPage/Splitter";
+// Three panes since the fractions came; a two-pane state would close them.
+constexpr char kSplitterKey[] = "AlbumPage/SplitterWithFractions";
 // The report lists the first 26 feature slots, the longest lines it has.
 constexpr int kReportFeatures = 26;
 
@@ -38,7 +40,7 @@ QWidget* WithPanel(InfoPanel* panel, QWidget* body) {
 
 }  // namespace
 
-AlbumPage::AlbumPage(const Album* album, QWidget* parent)
+AlbumPage::AlbumPage(const Album* album, const TTraces* traces, QWidget* parent)
     : QWidget(parent),
       album_(album),
       thumbs_model_(new AlbumModel(&album->Thumbs, this)),
@@ -51,7 +53,8 @@ AlbumPage::AlbumPage(const Album* album, QWidget* parent)
       thumbs_info_(new InfoPanel(texts::kThumbsInfoCaption, texts::kThumbsInfoStart)),
       fthumbs_info_(new InfoPanel(texts::kFilterInfoCaption, texts::kFilterInfoText)),
       preview_info_(new InfoPanel(texts::kPreviewInfoCaption, texts::kPreviewInfoText)),
-      stat_info_(new InfoPanel(texts::kStatInfoCaption, texts::kStatInfoStart)) {
+      stat_info_(new InfoPanel(texts::kStatInfoCaption, texts::kStatInfoStart)),
+      fractions_(new FractionPanel(album, traces)) {
   thumbs_->setObjectName("Thumbs");
   fthumbs_->setObjectName("fThumbs");
   pre_image_->setObjectName("PreImage");
@@ -79,9 +82,14 @@ AlbumPage::AlbumPage(const Album* album, QWidget* parent)
   split_ = new QSplitter(Qt::Horizontal);
   split_->addWidget(left);
   split_->addWidget(right);
+  // The fractions beside the album, in a pane of their own that never lays
+  // over the album; it is the one pane the user may close.
+  split_->addWidget(fractions_);
   split_->setStretchFactor(0, 3);
   split_->setStretchFactor(1, 1);
+  split_->setStretchFactor(2, 2);
   split_->setChildrenCollapsible(false);
+  split_->setCollapsible(2, true);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(split_);
@@ -122,14 +130,17 @@ void AlbumPage::showEvent(QShowEvent* event) {
   split_placed_ = true;
   const QVariant saved = QSettings(kSettingsOrganization, kSettingsApplication).value(kSplitterKey);
   if (saved.isValid() && split_->restoreState(saved.toByteArray())) return;
-  // First run: the properties pane as wide as its names need (a quarter of
-  // the page at least), as long as two cells of the album still fit beside it.
-  const int total = split_->width() - split_->handleWidth();
+  // First run: the fractions a third of the page (360 to 480 px), the properties pane as wide as its names need (a
+  // quarter of the rest at least), as long as two cells of the album still
+  // fit beside them.
   const int album_min = 2 * (kDefaultThumbSize + kThumbBorderPx) +
                         thumbs_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const int all = split_->width() - 2 * split_->handleWidth();
+  const int fractions = std::clamp(all / 3, std::min(360, all / 3), 480);
+  const int total = all - fractions;
   const int right =
       std::clamp(propertiesWidthPx(), total / 4, std::max(total / 4, total - album_min));
-  split_->setSizes({total - right, right});
+  split_->setSizes({total - right, right, fractions});
 }
 
 AlbumModel* AlbumPage::model(AlbumViewId id) const {
@@ -141,6 +152,7 @@ void AlbumPage::reload() {
   fthumbs_model_->reload();
   thumbs_->selectRow(album_->Thumbs.Selected());
   fthumbs_->selectRow(album_->fThumbs.Selected());
+  fractions_->refresh();
 }
 
 void AlbumPage::sync() {
@@ -153,6 +165,7 @@ void AlbumPage::sync() {
       view(id)->selectRow(m->view().Selected());
     }
   }
+  fractions_->refresh();
 }
 
 void AlbumPage::captionsChanged() {

@@ -5,6 +5,7 @@
 
 #include "album/album.h"
 #include "album/properties_report.h"
+#include "objects/vemo_trace.h"
 
 class QSplitter;
 class QTextEdit;
@@ -12,6 +13,7 @@ class QTextEdit;
 namespace vemo {
 
 class AlbumModel;
+class FractionPanel;
 class ImageView;
 class InfoPanel;
 class ThumbDelegate;
@@ -19,11 +21,12 @@ class ThumbsView;
 
 /// The page "Образец": the album `Thumbs`, the filter view `fThumbs`, the
 /// preview `PreImage`, the properties text `InfoMemo` and their four
-/// information panels. It shows an `Album` it does not own.
+/// information panels, and the panel "Фракции" beside them. It shows an
+/// `Album` and its objects `traces` that it does not own.
 class AlbumPage : public QWidget {
   Q_OBJECT
  public:
-  explicit AlbumPage(const Album* album, QWidget* parent = nullptr);
+  AlbumPage(const Album* album, const TTraces* traces, QWidget* parent = nullptr);
 
   /// Re-reads both views from the album, with their selections.
   void reload();
@@ -53,6 +56,7 @@ class AlbumPage : public QWidget {
   InfoPanel* filterInfo() const { return fthumbs_info_; }
   InfoPanel* previewInfo() const { return preview_info_; }
   InfoPanel* statInfo() const { return stat_info_; }
+  FractionPanel* fractions() const { return fractions_; }
   /// The splitter between the album views and the preview with the properties.
   QSplitter* splitter() const { return split_; }
   /// The width the properties pane needs to show the report's feature names
@@ -77,6 +81,7 @@ class AlbumPage : public QWidget {
   InfoPanel* stat_info_;
   QSplitter* split_ = nullptr;
   bool split_placed_ = false;
+  FractionPanel* fractions_;
 };
 
 }  // namespace vemo

@@ -1,0 +1,112 @@
+#include "app/album/fraction_panel.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "app/texts.h"
+#include "app/widgets/info_panel.h"
+#include "export/fraction_results.h"
+
+namespace vemo {
+namespace {
+
+class ChartCanvas : public QWidget {
+ public:
+  explicit ChartCanvas(const FractionChartData* data) : data_(data) {
+    setMinimumSize(260, 300);
+    setAutoFillBackground(false);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    DrawFractionCharts(p, QRectF(rect()).adjusted(6, 6, -6, -6), *data_);
+  }
+
+ private:
+  const FractionChartData* data_;
+};
+
+QTableWidgetItem* Cell(const QString& text, Qt::Alignment align = Qt::AlignRight) {
+  auto* item = new QTableWidgetItem(text);
+  item->setTextAlignment(align | Qt::AlignVCenter);
+  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+  return item;
+}
+
+QTableWidgetItem* ShareCell(double share) {
+  QTableWidgetItem* item = Cell(QString::fromStdString(PercentText(share)));
+  item->setData(Qt::UserRole, share);
+  return item;
+}
+
+}  // namespace
+
+FractionPanel::FractionPanel(const Album* album, const TTraces* traces, QWidget* parent)
+    : QWidget(parent),
+      album_(album),
+      traces_(traces),
+      info_(new InfoPanel(texts::kFractionsInfoCaption, texts::kFractionsInfoText)),
+      chart_(new ChartCanvas(&data_)),
+      table_(new QTableWidget(kFractionCount + 2, 5)) {
+  setObjectName("FractionPanel");
+  chart_->setObjectName("FractionChart");
+  table_->setObjectName("FractionTable");
+  table_->setHorizontalHeaderLabels({QString::fromUtf8("Фракция"), QString::fromUtf8("мм"),
+                                     QString::fromUtf8("по площади"),
+                                     QString::fromUtf8("по кол-ву"),
+                                     QString::fromUtf8("объектов")});
+  table_->verticalHeader()->setVisible(false);
+  table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 4);
+  table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  table_->horizontalHeader()->setStretchLastSection(true);
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->setSelectionMode(QAbstractItemView::NoSelection);
+  table_->setFocusPolicy(Qt::NoFocus);
+  table_->setWordWrap(false);
+
+  table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  // The whole table at a glance: every row shown, the chart takes the rest.
+  table_->setFixedHeight(table_->horizontalHeader()->sizeHint().height() +
+                         table_->rowCount() * table_->verticalHeader()->defaultSectionSize() +
+                         2 * table_->frameWidth() + 2);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(info_);
+  layout->addWidget(chart_, 1);
+  layout->addWidget(table_);
+  refresh();
+}
+
+void FractionPanel::refresh() {
+  data_ = FractionChartDataOf(FractionObjectsOf(album_->Thumbs, *traces_));
+  const FractionTable& t = data_.table;
+  for (int f = 0; f < kFractionCount; ++f) {
+    table_->setItem(f, 0, Cell(QString::fromStdString(FractionLabel(f)), Qt::AlignLeft));
+    table_->setItem(f, 1, Cell(QString::fromStdString(FractionRangeText(f)), Qt::AlignLeft));
+    table_->setItem(f, 2, ShareCell(t.shares.by_area[f]));
+    table_->setItem(f, 3, ShareCell(t.shares.by_count[f]));
+    table_->setItem(f, 4, Cell(QString::number(t.counts[f])));
+  }
+  const int thinner = kFractionCount, total = kFractionCount + 1;
+  table_->setItem(thinner, 0, Cell(QString::fromUtf8("тоньше"), Qt::AlignLeft));
+  table_->setItem(thinner, 1, Cell(QString::fromUtf8("≤ 3,3"), Qt::AlignLeft));
+  table_->setItem(thinner, 2, ShareCell(t.thinner_by_area));
+  table_->setItem(thinner, 3, ShareCell(t.thinner_by_count));
+  table_->setItem(thinner, 4, Cell(QString::number(t.thinner_count)));
+  table_->setItem(total, 0, Cell(QString::fromUtf8("Всего"), Qt::AlignLeft));
+  table_->setItem(total, 1, Cell(QString()));
+  table_->setItem(total, 2, Cell(QString()));
+  table_->setItem(total, 3, Cell(QString()));
+  table_->setItem(total, 4, Cell(QString::number(t.total_count)));
+  info_->setText(t.total_count ? QString::fromUtf8("Объектов в альбоме: %1").arg(t.total_count)
+                               : QString(texts::kFractionsInfoText));
+  chart_->update();
+}
+
+}  // namespace vemo

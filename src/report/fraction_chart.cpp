@@ -1,0 +1,369 @@
+#include "report/fraction_chart.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSvgGenerator>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "export/byte_stream.h"
+
+namespace vemo {
+namespace {
+
+const QColor kAreaColor(0x2E, 0x5E, 0x8C);   // dark blue: share by area
+const QColor kCountColor(0xF0, 0xA2, 0x3B);  // amber: share by count
+const QColor kHistColor(0x6F, 0x8F, 0xAF);
+const QColor kBoundColor(0xC0, 0x39, 0x2B);
+const QColor kGridColor(0xDD, 0xDD, 0xDD);
+const QColor kInk(0x22, 0x22, 0x22);
+const QColor kMutedInk(0x66, 0x66, 0x66);
+
+QFont ChartFont(double px, bool bold = false) {
+  QFont font("DejaVu Sans");
+  font.setPixelSize(std::max(1, static_cast<int>(std::lround(px))));
+  font.setBold(bold);
+  return font;
+}
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// Text size of a chart drawn into `area`: readable in a narrow panel, not
+// shouting on a page or a large picture.
+double TextPx(const QRectF& area) {
+  return std::clamp(std::min(area.width() / 42.0, area.height() / 22.0), 8.0, 13.0);
+}
+
+double Finite(double share) { return std::isfinite(share) ? share : 0.0; }
+
+// Step of the share axis and its top: 5, 10 or 20 percent steps up to the
+// first step at or above the largest share.
+std::pair<double, double> ShareAxis(double largest) {
+  const double step = largest > 0.5 ? 0.2 : largest > 0.2 ? 0.1 : 0.05;
+  const double top = std::max(step, std::ceil(largest / step - 1e-9) * step);
+  return {step, std::min(top, 1.0)};
+}
+
+int NiceCountStep(int largest) {
+  for (int step : {1, 2, 5, 10, 20, 25, 50, 100, 200, 250, 500, 1000}) {
+    if (largest / step <= 5) return step;
+  }
+  return (largest / 5 / 1000 + 1) * 1000;
+}
+
+std::string DecimalComma(double value, int decimals) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+  std::string s = buffer;
+  for (char& c : s) {
+    if (c == '.') c = ',';
+  }
+  return s;
+}
+
+void DrawLegendItem(QPainter& p, QPointF at, double t, const QColor& color, const QString& text) {
+  p.fillRect(QRectF(at.x(), at.y() + 0.2 * t, t, t), color);
+  p.setPen(kInk);
+  p.drawText(QPointF(at.x() + 1.4 * t, at.y() + 1.1 * t), text);
+}
+
+}  // namespace
+
+int ThicknessBin(float thickness_mm) {
+  const double s = thickness_mm;
+  if (!(s > kThicknessFromMm)) return -1;
+  if (s > kThicknessToMm) return kThicknessBins;
+  // Edges as exact decimals (300 + 5k) / 100: in double no float lies between
+  // a decimal edge and its nearest double, as for the fraction bounds.
+  int bin = 0;
+  while (bin + 1 < kThicknessBins && s > (300 + 5 * (bin + 1)) / 100.0) ++bin;
+  return bin;
+}
+
+FractionChartData FractionChartDataOf(std::span<const FractionObject> objects) {
+  FractionChartData data;
+  data.table = ComputeFractionTable(objects);
+  for (const FractionObject& o : objects) {
+    const int bin = ThicknessBin(ThicknessMillimetres(o.thickness_px));
+    if (bin < 0) {
+      ++data.below_range;
+    } else if (bin >= kThicknessBins) {
+      ++data.above_range;
+    } else {
+      ++data.histogram[bin];
+    }
+  }
+  return data;
+}
+
+std::string FractionRangeText(int fraction) {
+  const double low = FractionLowerBoundMm(fraction);
+  if (fraction == 0) return "> " + DecimalComma(low, 1);
+  return DecimalComma(low, 1) + "–" + DecimalComma(FractionLowerBoundMm(fraction - 1), 1);
+}
+
+std::string PercentText(double share) {
+  if (!std::isfinite(share)) return "—";
+  return DecimalComma(100.0 * share, 2) + " %";
+}
+
+namespace {
+
+FractionChartLayout LayoutChart(const QRectF& area, const FractionChartData& data, double t) {
+  FractionChartLayout layout;
+  layout.text_px = t;
+  double largest = 0;
+  for (int f = 0; f < kFractionCount; ++f) {
+    largest = std::max({largest, Finite(data.table.shares.by_area[f]),
+                        Finite(data.table.shares.by_count[f])});
+  }
+  layout.axis_max = ShareAxis(largest).second;
+  // Title and legend above, the share axis on the left, two lines of labels
+  // and the axis caption under the bars.
+  const double left = area.left() + 3.6 * t;
+  const double top = area.top() + 4.4 * t;
+  const double bottom = area.bottom() - 3.9 * t;
+  const double right = area.right() - 0.6 * t;
+  layout.plot = QRectF(QPointF(left, top), QPointF(right, std::max(top + t, bottom)));
+  const double group = layout.plot.width() / kFractionCount;
+  const double bar = group * 0.34;
+  for (int f = 0; f < kFractionCount; ++f) {
+    const double x = layout.plot.left() + f * group + (group - 2 * bar) / 2;
+    const auto height = [&](double share) {
+      return layout.plot.height() * std::clamp(Finite(share) / layout.axis_max, 0.0, 1.0);
+    };
+    const double ha = height(data.table.shares.by_area[f]);
+    const double hc = height(data.table.shares.by_count[f]);
+    layout.area_bars[f] = QRectF(x, layout.plot.bottom() - ha, bar, ha);
+    layout.count_bars[f] = QRectF(x + bar, layout.plot.bottom() - hc, bar, hc);
+  }
+  return layout;
+}
+
+void DrawChart(QPainter& p, const QRectF& area, const FractionChartData& data, double t_px) {
+  const FractionChartLayout layout = LayoutChart(area, data, t_px);
+  const double t = layout.text_px;
+  const QRectF& plot = layout.plot;
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::TextAntialiasing);
+
+  // Title, then the legend on a line of its own so a narrow panel keeps both.
+  p.setFont(ChartFont(1.1 * t, true));
+  p.setPen(kInk);
+  p.drawText(QRectF(area.left(), area.top(), area.width(), 1.6 * t),
+             Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8("Фракционный состав"));
+  p.setFont(ChartFont(t));
+  const double legend_y = area.top() + 1.7 * t;
+  DrawLegendItem(p, QPointF(area.left() + 3.6 * t, legend_y), t, kAreaColor,
+                 QString::fromUtf8("по площади"));
+  DrawLegendItem(p, QPointF(area.left() + 3.6 * t + 9.5 * t, legend_y), t, kCountColor,
+                 QString::fromUtf8("по количеству"));
+
+  // Share axis with grid lines.
+  const double step = ShareAxis(layout.axis_max).first;
+  p.setFont(ChartFont(0.9 * t));
+  for (int i = 0; i * step <= layout.axis_max + 1e-9; ++i) {
+    const double share = i * step;
+    const double y = plot.bottom() - plot.height() * share / layout.axis_max;
+    p.setPen(QPen(kGridColor, 0));
+    p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+    p.setPen(kMutedInk);
+    p.drawText(QRectF(area.left(), y - t, plot.left() - area.left() - 0.4 * t, 2 * t),
+               Qt::AlignRight | Qt::AlignVCenter,
+               QString::number(static_cast<int>(std::lround(share * 100))) + " %");
+  }
+
+  const bool empty = data.table.total_count == 0;
+  const double group = plot.width() / kFractionCount;
+  int dominant = -1;
+  for (int f = 0; f < kFractionCount && !empty; ++f) {
+    if (dominant < 0 ||
+        Finite(data.table.shares.by_area[f]) > Finite(data.table.shares.by_area[dominant]))
+      dominant = f;
+  }
+  const QFont value_font = ChartFont(0.8 * t);
+  const QFontMetricsF value_metrics(value_font);
+  for (int f = 0; f < kFractionCount; ++f) {
+    p.fillRect(layout.area_bars[f], kAreaColor);
+    p.fillRect(layout.count_bars[f], kCountColor);
+    // The share over each bar, one decimal, where the bar is wide enough.
+    if (!empty) {
+      p.setFont(value_font);
+      p.setPen(kInk);
+      for (const auto& [bar, share] :
+           {std::pair{layout.area_bars[f], data.table.shares.by_area[f]},
+            std::pair{layout.count_bars[f], data.table.shares.by_count[f]}}) {
+        const QString text = Q(DecimalComma(100.0 * Finite(share), 1));
+        // Neighbouring labels are a bar's width apart.
+        if (value_metrics.horizontalAdvance(text) > bar.width()) continue;
+        p.drawText(QRectF(bar.center().x() - bar.width(), bar.top() - 1.2 * t, 2 * bar.width(),
+                          1.1 * t),
+                   Qt::AlignHCenter | Qt::AlignBottom, text);
+      }
+    }
+    // Fraction and thickness range under the pair; the fraction with the
+    // largest share by area in bold, so the dominant one stands out.
+    const QRectF label(plot.left() + f * group, plot.bottom() + 0.3 * t, group, 1.2 * t);
+    p.setPen(kInk);
+    p.setFont(ChartFont(0.95 * t, f == dominant));
+    p.drawText(label, Qt::AlignHCenter | Qt::AlignVCenter, QString::fromUtf8("Фр. %1").arg(f));
+    p.setPen(kMutedInk);
+    p.setFont(ChartFont(0.8 * t));
+    p.drawText(label.translated(0, 1.2 * t), Qt::AlignHCenter | Qt::AlignVCenter,
+               Q(FractionRangeText(f)));
+  }
+  p.setPen(QPen(kInk, 0));
+  p.drawLine(plot.bottomLeft(), plot.bottomRight());
+  p.setPen(kMutedInk);
+  p.setFont(ChartFont(0.85 * t));
+  p.drawText(QRectF(plot.left(), plot.bottom() + 2.6 * t, plot.width(), 1.2 * t),
+             Qt::AlignHCenter | Qt::AlignVCenter,
+             empty ? QString::fromUtf8("Альбом пуст")
+                   : QString::fromUtf8("толщина, мм; тоньше 3,3 мм: %1 из %2 объектов")
+                         .arg(data.table.thinner_count)
+                         .arg(data.table.total_count));
+  p.restore();
+}
+
+void DrawHistogram(QPainter& p, const QRectF& area, const FractionChartData& data, double t) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  p.setFont(ChartFont(1.1 * t, true));
+  p.setPen(kInk);
+  p.drawText(QRectF(area.left(), area.top(), area.width(), 1.6 * t),
+             Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8("Толщина объектов, мм"));
+  p.setFont(ChartFont(0.85 * t));
+  p.setPen(kMutedInk);
+  QString outside = QString::fromUtf8("шаг 0,05 мм");
+  if (data.below_range) outside += QString::fromUtf8("; ≤ 3,0 мм: %1").arg(data.below_range);
+  if (data.above_range) outside += QString::fromUtf8("; > 6,0 мм: %1").arg(data.above_range);
+  p.drawText(QRectF(area.left(), area.top() + 1.5 * t, area.width(), 1.3 * t),
+             Qt::AlignLeft | Qt::AlignVCenter, outside);
+
+  const QRectF plot(QPointF(area.left() + 3.6 * t, area.top() + 4.3 * t),
+                    QPointF(area.right() - 1.3 * t, std::max(area.top() + 5.3 * t,
+                                                             area.bottom() - 2.0 * t)));
+  const int largest = *std::max_element(data.histogram.begin(), data.histogram.end());
+  const int step = NiceCountStep(std::max(largest, 1));
+  const int top = std::max(step, (largest + step - 1) / step * step);
+  const auto x_of = [&](double mm) {
+    return plot.left() +
+           plot.width() * (mm - kThicknessFromMm) / (kThicknessToMm - kThicknessFromMm);
+  };
+  const auto y_of = [&](double count) { return plot.bottom() - plot.height() * count / top; };
+
+  p.setFont(ChartFont(0.9 * t));
+  for (int c = 0; c <= top; c += step) {
+    p.setPen(QPen(kGridColor, 0));
+    p.drawLine(QPointF(plot.left(), y_of(c)), QPointF(plot.right(), y_of(c)));
+    p.setPen(kMutedInk);
+    p.drawText(QRectF(area.left(), y_of(c) - t, plot.left() - area.left() - 0.4 * t, 2 * t),
+               Qt::AlignRight | Qt::AlignVCenter, QString::number(c));
+  }
+  const double bin_width = plot.width() / kThicknessBins;
+  for (int b = 0; b < kThicknessBins; ++b) {
+    if (!data.histogram[b]) continue;
+    const double y = y_of(data.histogram[b]);
+    p.fillRect(QRectF(plot.left() + b * bin_width + 0.5, y, bin_width - 1.0, plot.bottom() - y),
+               kHistColor);
+  }
+  // Fraction bounds, and each fraction's number centred between its bounds.
+  p.setFont(ChartFont(0.85 * t, true));
+  for (int f = 0; f < kFractionCount; ++f) {
+    const double low = FractionLowerBoundMm(f);
+    const double high = f == 0 ? kThicknessToMm : FractionLowerBoundMm(f - 1);
+    p.setPen(QPen(kBoundColor, std::max(1.0, t / 9.0), Qt::DashLine));
+    p.drawLine(QPointF(x_of(low), plot.top() - 1.2 * t), QPointF(x_of(low), plot.bottom()));
+    p.setPen(kBoundColor);
+    p.drawText(QRectF(x_of(low), plot.top() - 1.3 * t, x_of(high) - x_of(low), 1.2 * t),
+               Qt::AlignHCenter | Qt::AlignVCenter, QString::number(f));
+  }
+  p.setPen(QPen(kInk, 0));
+  p.drawLine(plot.bottomLeft(), plot.bottomRight());
+  p.setFont(ChartFont(0.9 * t));
+  p.setPen(kMutedInk);
+  for (int tenth = 30; tenth <= 60; tenth += 5) {
+    const double x = x_of(tenth / 10.0);
+    p.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + 0.3 * t));
+    p.drawText(QRectF(x - 2 * t, plot.bottom() + 0.3 * t, 4 * t, 1.3 * t),
+               Qt::AlignHCenter | Qt::AlignVCenter, Q(DecimalComma(tenth / 10.0, 1)));
+  }
+  p.restore();
+}
+
+}  // namespace
+
+FractionChartLayout LayoutFractionChart(const QRectF& area, const FractionChartData& data) {
+  return LayoutChart(area, data, TextPx(area));
+}
+
+void DrawFractionChart(QPainter& p, const QRectF& area, const FractionChartData& data) {
+  DrawChart(p, area, data, TextPx(area));
+}
+
+void DrawThicknessHistogram(QPainter& p, const QRectF& area, const FractionChartData& data) {
+  DrawHistogram(p, area, data, TextPx(area));
+}
+
+QRectF FractionChartPart(const QRectF& area) {
+  const double gap = TextPx(area);
+  return QRectF(area.left(), area.top(), area.width(), (area.height() - gap) * 0.58);
+}
+
+FractionChartLayout LayoutFractionCharts(const QRectF& area, const FractionChartData& data) {
+  return LayoutChart(FractionChartPart(area), data, TextPx(area));
+}
+
+void DrawFractionCharts(QPainter& p, const QRectF& area, const FractionChartData& data) {
+  // One text size for both, taken from the whole picture.
+  const double t = TextPx(area);
+  const QRectF chart = FractionChartPart(area);
+  DrawChart(p, chart, data, t);
+  DrawHistogram(p,
+                QRectF(area.left(), chart.bottom() + t, area.width(),
+                       area.bottom() - chart.bottom() - t),
+                data, t);
+}
+
+QImage RenderFractionCharts(const FractionChartData& data, QSize size) {
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter p(&image);
+  const double margin = 12;
+  DrawFractionCharts(p, QRectF(margin, margin, size.width() - 2 * margin, size.height() - 2 * margin),
+                     data);
+  return image;
+}
+
+void SaveFractionCharts(const std::string& path, const FractionChartData& data) {
+  const QSize size(900, 760);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  const bool svg = path.size() >= 4 && QString::fromStdString(path.substr(path.size() - 4))
+                                               .compare(".svg", Qt::CaseInsensitive) == 0;
+  if (svg) {
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(size);
+    generator.setViewBox(QRect(QPoint(0, 0), size));
+    generator.setTitle(QString::fromUtf8("Фракционный состав"));
+    QPainter p(&generator);
+    p.fillRect(QRect(QPoint(0, 0), size), Qt::white);
+    DrawFractionCharts(p, QRectF(12, 12, size.width() - 24, size.height() - 24), data);
+  } else if (!RenderFractionCharts(data, size).save(&buffer, "PNG")) {
+    throw ExportError("Не удалось записать файл \"" + path + "\".", path);
+  }
+  AtomicFileStream file(path);
+  file.WriteAll(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  file.Commit();
+}
+
+}  // namespace vemo

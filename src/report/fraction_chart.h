@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QImage>
+#include <QRectF>
+#include <QSize>
+#include <array>
+#include <span>
+#include <string>
+
+#include "export/fraction_results.h"
+
+class QPainter;
+
+namespace vemo {
+
+/// Thickness histogram: 0.05 mm bins from 3.0 to 6.0 mm; each bin excludes
+/// its lower and includes its upper edge, as the fractions do, so every
+/// fraction bound is a bin edge.
+inline constexpr int kThicknessBins = 60;
+inline constexpr double kThicknessFromMm = 3.0;
+inline constexpr double kThicknessToMm = 6.0;
+
+/// What the fraction chart and the thickness histogram show of one album.
+struct FractionChartData {
+  FractionTable table;                           ///< from the fraction results
+  std::array<int, kThicknessBins> histogram{};   ///< objects per bin
+  int below_range = 0;                           ///< thickness <= 3.0 mm
+  int above_range = 0;                           ///< thickness > 6.0 mm
+};
+
+/// The album objects' table (the fraction results' own) and histogram.
+FractionChartData FractionChartDataOf(std::span<const FractionObject> objects);
+
+/// Bin of a thickness in millimetres: -1 below 3.0 (inclusive), kThicknessBins
+/// above 6.0, else 0..59. The edges are the exact decimals.
+int ThicknessBin(float thickness_mm);
+
+/// "> 5,0" for fraction 0, "4,5–5,0" for fraction 1 ... "3,3–3,6" (mm, UTF-8).
+std::string FractionRangeText(int fraction);
+/// A share as a percentage with two decimals and a decimal comma: 0.12345 ->
+/// "12,35 %"; not a number (empty album) -> "—".
+std::string PercentText(double share);
+
+/// Where the bar chart puts its bars inside `area`, for drawing and for tests.
+struct FractionChartLayout {
+  QRectF plot;                                   ///< the bars' frame; 0 % at its bottom
+  double axis_max = 0;                           ///< share at the top of `plot`
+  std::array<QRectF, kFractionCount> area_bars;  ///< share by area
+  std::array<QRectF, kFractionCount> count_bars; ///< share by count
+  double text_px = 0;                            ///< size of the chart's text
+};
+
+FractionChartLayout LayoutFractionChart(const QRectF& area, const FractionChartData& data);
+/// Where `DrawFractionCharts` puts the bar chart inside `area` (the layout
+/// of its bars is `LayoutFractionChart` of this, with the text size of `area`).
+QRectF FractionChartPart(const QRectF& area);
+/// The bar chart's layout as `DrawFractionCharts` draws it into `area`.
+FractionChartLayout LayoutFractionCharts(const QRectF& area, const FractionChartData& data);
+
+/// The bar chart: two bars per fraction (share by area, share by count) with
+/// a legend, the share over each bar where it fits and the fraction with its
+/// thickness range under each pair.
+void DrawFractionChart(QPainter& p, const QRectF& area, const FractionChartData& data);
+/// The histogram of the album's thickness values with the fraction bounds as
+/// vertical lines and the fraction numbers between them.
+void DrawThicknessHistogram(QPainter& p, const QRectF& area, const FractionChartData& data);
+/// Both, the chart above the histogram: the one picture the window's panel,
+/// the batch tool's file and the protocol show.
+void DrawFractionCharts(QPainter& p, const QRectF& area, const FractionChartData& data);
+
+/// Both pictures on a white image of `size` pixels.
+QImage RenderFractionCharts(const FractionChartData& data, QSize size = QSize(900, 760));
+
+/// Writes both pictures to `path`: SVG when it ends in ".svg", else PNG.
+/// Throws `ExportError` when the file cannot be written; a failed write
+/// leaves no partial file. Needs a QGuiApplication (fonts).
+void SaveFractionCharts(const std::string& path, const FractionChartData& data);
+
+}  // namespace vemo
