@@ -365,8 +365,11 @@ void SampleCommandTest::propertiesPaneShowsItsNamesAndKeepsItsWidth() {
     QVERIFY(page->infoMemo()->width() >= page->propertiesWidthPx() - 4);
     // The width the user gives the pane comes back in the next run.
     QSplitter* split = page->splitter();
-    moved_to = split->sizes()[0] - 40;
-    split->setSizes({moved_to, split->width() - split->handleWidth() - moved_to});
+    QList<int> sizes = split->sizes();
+    moved_to = sizes[0] - 40;
+    sizes[0] = moved_to;
+    sizes[1] += 40;
+    split->setSizes(sizes);
     emit split->splitterMoved(moved_to, 1);
     h.window.reset();
     TImageForm next(std::make_unique<ScriptedDialogs>());

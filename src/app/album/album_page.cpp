@@ -130,13 +130,14 @@ void AlbumPage::showEvent(QShowEvent* event) {
   split_placed_ = true;
   const QVariant saved = QSettings(kSettingsOrganization, kSettingsApplication).value(kSplitterKey);
   if (saved.isValid() && split_->restoreState(saved.toByteArray())) return;
-  // First run: the fractions a third of the page (360 to 480 px), the properties pane as wide as its names need (a
-  // quarter of the rest at least), as long as two cells of the album still
-  // fit beside them.
+  // First run: two cells of the album and the properties pane as wide as its
+  // names need (a quarter of the rest at least) come first; the fractions
+  // take a third of the page (at most 480 px) of what is left.
   const int album_min = 2 * (kDefaultThumbSize + kThumbBorderPx) +
                         thumbs_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   const int all = split_->width() - 2 * split_->handleWidth();
-  const int fractions = std::clamp(all / 3, std::min(360, all / 3), 480);
+  const int fractions =
+      std::clamp(all - album_min - propertiesWidthPx(), 0, std::min(all / 3, 480));
   const int total = all - fractions;
   const int right =
       std::clamp(propertiesWidthPx(), total / 4, std::max(total / 4, total - album_min));

@@ -15,7 +15,7 @@ namespace {
 class ChartCanvas : public QWidget {
  public:
   explicit ChartCanvas(const FractionChartData* data) : data_(data) {
-    setMinimumSize(260, 300);
+    setMinimumSize(100, 240);
     setAutoFillBackground(false);
   }
 
@@ -67,6 +67,7 @@ FractionPanel::FractionPanel(const Album* album, const TTraces* traces, QWidget*
   table_->setSelectionMode(QAbstractItemView::NoSelection);
   table_->setFocusPolicy(Qt::NoFocus);
   table_->setWordWrap(false);
+  table_->setMinimumWidth(60);
 
   table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
