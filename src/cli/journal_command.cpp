@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QTimeZone>
+#include <filesystem>
 #include <optional>
 
 #include "cli/batch_output.h"
@@ -164,6 +165,11 @@ void PrintAnalysis(const AnalysisRecord& a, std::FILE* out) {
 }
 
 int Run(const JournalArguments& a, std::FILE* out, std::FILE* err) {
+  // Reading never creates a journal: a mistyped file name is told as such.
+  if (!IsPostgresName(a.journal) && !std::filesystem::exists(a.journal)) {
+    std::fprintf(err, "Журнал анализов \"%s\" не найден.\n", a.journal.c_str());
+    return kFailed;
+  }
   Journal journal(a.journal);
   if (a.command == "list") {
     const std::vector<AnalysisSummary> list = journal.List(a.filter);

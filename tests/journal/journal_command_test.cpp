@@ -125,12 +125,14 @@ TEST_F(JournalCommand, WrongUsageAndFailuresHaveTheirCodes) {
            {{"--journal", name_, "export", "1"}, 2, "--csv ФАЙЛ"},
            {{"--journal", name_, "drop"}, 2, "Неизвестная команда"},
            {{"--journal", name_, "show", "999"}, 1, "Анализ 999 в журнале не найден"},
+           {{"--journal", name_ + ".typo", "list"}, 1, "не найден"},
            {{"--journal", "postgresql://u:pw@h/db", "list"}, 1, "Пароль в адресе"},
        }) {
     const Output o = RunTool(c.args);
     EXPECT_EQ(o.code, c.code) << o.err;
     EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
   }
+  EXPECT_FALSE(std::filesystem::exists(name_ + ".typo"));
   const Output help = RunTool({"--help"});
   EXPECT_EQ(help.code, 0);
   EXPECT_NE(help.out.find("vemo-journal --journal"), std::string::npos);
