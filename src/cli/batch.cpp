@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QSaveFile>
+#include <QBuffer>
 #include <QString>
 #include <filesystem>
 #include <memory>
@@ -17,6 +17,7 @@
 #include "cli/batch_output.h"
 #include "report/contact_sheet.h"
 #include "report/fraction_chart.h"
+#include "core/files.h"
 #include "core/host.h"
 #include "core/system_error_text.h"
 #include "export/fraction_results.h"
@@ -181,11 +182,26 @@ int RunBatch(const BatchOptions& options, std::FILE* out, ConsoleHost& host) {
   if (!options.contact_sheet_path.empty()) {
     const auto app = MakeGuiApplication();
     const std::string path = OutputPath(options, options.contact_sheet_path);
-    const QImage sheet = MakeContactSheet(album);
-    // Through QSaveFile, like the other results: complete or not there.
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly) || !sheet.save(&file, "PNG") || !file.commit())
-      fail("Не удалось записать файл \"" + path + "\".");
+    // Page by page, so that a very large album never stands whole in
+    // memory and no page passes the PNG writer's limits; each page complete
+    // or not there, like the other results.
+    const int pages = ContactSheetPageCount(album);
+    for (int page = 0; page < pages; ++page) {
+      const std::string page_path = ContactSheetPagePath(path, page);
+      QByteArray png;
+      QBuffer buffer(&png);
+      buffer.open(QIODevice::WriteOnly);
+      if (!MakeContactSheetPage(album, page).save(&buffer, "PNG")) {
+        fail("Не удалось записать файл \"" + page_path + "\": изображение не удалось закодировать.");
+        break;
+      }
+      try {
+        WriteWholeFile(page_path, png.constData(), static_cast<std::size_t>(png.size()));
+      } catch (const FileWriteError& e) {
+        fail(e.what());
+        break;
+      }
+    }
   }
   if (!options.chart_path.empty()) {
     const auto app = MakeGuiApplication();

@@ -126,6 +126,9 @@ std::vector<ResultFile> ResultFiles(const BatchOptions& options) {
   for (const auto& [option, name] : named) {
     if (!name->empty()) files.push_back({option, OutputPath(options, *name)});
   }
+  // A journal file (not a server's address) is named as given.
+  if (!options.journal.empty() && options.journal.find("://") == std::string::npos)
+    files.push_back({"--journal", options.journal});
   return files;
 }
 

@@ -68,15 +68,64 @@ void DrawItem(QPainter& p, const AlbumItem& item, int x, int y, const QColor& ba
 
 int RowsFor(int count) { return (count + kColumns - 1) / kColumns; }
 
-}  // namespace
+// Rows of the sheet: the album's grid rows, then the filter view's; a page
+// holds a run of them.
+struct PageRows {
+  int album_first = 0, album_end = 0;    // album grid rows on the page
+  int filter_first = 0, filter_end = 0;  // filter grid rows on the page
+  bool album_section = false;            // the album heading is on the page
+};
 
-QImage MakeContactSheet(const Album& album) {
-  const QColor background = FromPacked(album.settings.background_color);
+constexpr int kRowPitch = kCellHeight + kGapPx;
+// Two headings and the closing gap leave this many rows for a page.
+constexpr int kRowsPerPage = (kContactSheetMaxPageHeightPx - 2 * kHeadingPx - kGapPx) / kRowPitch;
+
+PageRows RowsOfPage(const Album& album, int page) {
   const int album_rows = RowsFor(album.Thumbs.Count());
   const int filter_rows = RowsFor(album.fThumbs.Count());
+  const int first = page * kRowsPerPage, end = first + kRowsPerPage;
+  PageRows rows;
+  rows.album_first = std::min(first, album_rows);
+  rows.album_end = std::min(end, album_rows);
+  rows.filter_first = std::clamp(first - album_rows, 0, filter_rows);
+  rows.filter_end = std::clamp(end - album_rows, 0, filter_rows);
+  rows.album_section = page == 0 || rows.album_end > rows.album_first;
+  return rows;
+}
+
+}  // namespace
+
+int ContactSheetPageCount(const Album& album) {
+  const int rows = RowsFor(album.Thumbs.Count()) + RowsFor(album.fThumbs.Count());
+  return std::max(1, (rows + kRowsPerPage - 1) / kRowsPerPage);
+}
+
+std::string ContactSheetPagePath(const std::string& path, int page) {
+  if (page == 0) return path;
+  const std::size_t slash = path.find_last_of('/');
+  const std::size_t dot = path.find_last_of('.');
+  const std::size_t at =
+      dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot == slash + 1
+          ? path.size()
+          : dot;
+  return path.substr(0, at) + "-" + std::to_string(page + 1) + path.substr(at);
+}
+
+QImage MakeContactSheet(const Album& album) { return MakeContactSheetPage(album, 0); }
+
+QImage MakeContactSheetPage(const Album& album, int page) {
+  const QColor background = FromPacked(album.settings.background_color);
+  const int pages = ContactSheetPageCount(album);
+  // One page holds everything unless the album is very large.
+  const PageRows rows = pages == 1 ? PageRows{0, RowsFor(album.Thumbs.Count()), 0,
+                                              RowsFor(album.fThumbs.Count()), true}
+                                   : RowsOfPage(album, page);
+  const int album_rows = rows.album_end - rows.album_first;
+  const int filter_rows = rows.filter_end - rows.filter_first;
   const int width = kGapPx + kColumns * (kCellWidth + kGapPx);
-  int height = kHeadingPx + std::max(album_rows, 1) * (kCellHeight + kGapPx) + kGapPx;
-  if (filter_rows) height += kHeadingPx + filter_rows * (kCellHeight + kGapPx);
+  int height = 0;
+  if (rows.album_section) height = kHeadingPx + std::max(album_rows, 1) * kRowPitch + kGapPx;
+  if (filter_rows) height += kHeadingPx + filter_rows * kRowPitch + (rows.album_section ? 0 : kGapPx);
 
   QImage sheet(width, height, QImage::Format_RGB32);
   sheet.fill(background);
@@ -84,6 +133,8 @@ QImage MakeContactSheet(const Album& album) {
   p.setRenderHint(QPainter::SmoothPixmapTransform);
   p.setRenderHint(QPainter::TextAntialiasing);
   const QColor ink = background.lightness() > 128 ? Qt::black : Qt::white;
+  const QString page_note =
+      pages == 1 ? QString() : QString::fromUtf8(" (страница %1 из %2)").arg(page + 1).arg(pages);
 
   auto heading = [&](int y, const QString& text) {
     QFont font("DejaVu Sans");
@@ -92,22 +143,26 @@ QImage MakeContactSheet(const Album& album) {
     p.setFont(font);
     p.setPen(ink);
     p.drawText(QRect(kGapPx, y, width - 2 * kGapPx, kHeadingPx), Qt::AlignLeft | Qt::AlignVCenter,
-               text);
+               text + page_note);
   };
-  auto grid = [&](const AlbumView& view, int top) {
-    for (int i = 0; i < view.Count(); ++i) {
+  auto grid = [&](const AlbumView& view, int first_row, int end_row, int top) {
+    const int end = std::min(view.Count(), end_row * kColumns);
+    for (int i = first_row * kColumns; i < end; ++i) {
       const int x = kGapPx + (i % kColumns) * (kCellWidth + kGapPx);
-      const int y = top + (i / kColumns) * (kCellHeight + kGapPx);
+      const int y = top + (i / kColumns - first_row) * kRowPitch;
       DrawItem(p, view.Item(i), x, y, background);
     }
   };
 
-  heading(0, QString::fromUtf8("Альбом: %1").arg(album.Thumbs.Count()));
-  grid(album.Thumbs, kHeadingPx);
+  int top = 0;
+  if (rows.album_section) {
+    heading(0, QString::fromUtf8("Альбом: %1").arg(album.Thumbs.Count()));
+    grid(album.Thumbs, rows.album_first, rows.album_end, kHeadingPx);
+    top = kHeadingPx + album_rows * kRowPitch + kGapPx;
+  }
   if (filter_rows) {
-    const int top = kHeadingPx + album_rows * (kCellHeight + kGapPx) + kGapPx;
     heading(top, QString::fromUtf8("Объекты удалённые фильтром: %1").arg(album.fThumbs.Count()));
-    grid(album.fThumbs, top + kHeadingPx);
+    grid(album.fThumbs, rows.filter_first, rows.filter_end, top + kHeadingPx);
   }
   return sheet;
 }

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <memory>
+
+#include "report/contact_sheet.h"
+
+namespace vemo {
+namespace {
+
+// Fonts need a GUI application; the tests run on the offscreen platform.
+void EnsureGuiApplication() {
+  static std::unique_ptr<QGuiApplication> app;
+  if (QGuiApplication::instance()) return;
+  static int argc = 1;
+  static char name[] = "contact_sheet_pages_test";
+  static char* argv[] = {name, nullptr};
+  app = std::make_unique<QGuiApplication>(argc, argv);
+}
+
+Album AlbumOf(int album_items, int filter_items) {
+  Album album;
+  for (int i = 0; i < album_items; ++i) album.Thumbs.Append(AlbumItem{});
+  for (int i = 0; i < filter_items; ++i) album.fThumbs.Append(AlbumItem{});
+  return album;
+}
+
+TEST(ContactSheetPages, SmallAlbumIsOnePage) {
+  EnsureGuiApplication();
+  const Album album = AlbumOf(20, 3);
+  EXPECT_EQ(ContactSheetPageCount(album), 1);
+  const QImage page = MakeContactSheetPage(album, 0);
+  // Heading, 3 rows, gap; heading, 1 row (cells 164 px high, gaps 6 px).
+  EXPECT_EQ(page.height(), 28 + 3 * 170 + 6 + 28 + 170);
+  EXPECT_EQ(page, MakeContactSheet(album));
+}
+
+// A very large album (the items of about 125 A4 pages) is split into pages
+// that each stay within the height limit; their rows add up to the album's.
+TEST(ContactSheetPages, LargeAlbumIsSplitWithinTheLimit) {
+  EnsureGuiApplication();
+  const int per_page_rows = (kContactSheetMaxPageHeightPx - 2 * 28 - 6) / 170;
+  const int album_items = (2 * per_page_rows + 5) * 8 + 3;  // a last row of 3
+  const Album album = AlbumOf(album_items, 40);
+  const int pages = ContactSheetPageCount(album);
+  EXPECT_EQ(pages, 3);
+  int rows = 0;
+  for (int page = 0; page < pages; ++page) {
+    SCOPED_TRACE(page);
+    const QImage image = MakeContactSheetPage(album, page);
+    EXPECT_LE(image.height(), kContactSheetMaxPageHeightPx);
+    EXPECT_EQ(image.width(), MakeContactSheet(AlbumOf(1, 0)).width());
+    rows += image.height() / 170;
+  }
+  EXPECT_EQ(rows, 2 * per_page_rows + 6 + 5);
+}
+
+TEST(ContactSheetPages, PageFilesAreNumbered) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"out/cs.png", "out/cs-2.png"},
+      {"cs", "cs-2"},
+      {"a.b/cs", "a.b/cs-2"},
+      {"out/.png", "out/.png-2"},
+  };
+  for (const auto& [path, second] : cases) {
+    EXPECT_EQ(ContactSheetPagePath(path, 0), path);
+    EXPECT_EQ(ContactSheetPagePath(path, 1), second);
+  }
+  EXPECT_EQ(ContactSheetPagePath("cs.png", 9), "cs-10.png");
+}
+
+}  // namespace
+}  // namespace vemo
