@@ -8,14 +8,14 @@
 namespace vemo {
 namespace {
 
-// Fonts need a GUI application; the tests run on the offscreen platform.
-void EnsureGuiApplication() {
-  static std::unique_ptr<QGuiApplication> app;
-  if (QGuiApplication::instance()) return;
+// Fonts need a GUI application (the tests run on the offscreen platform); it
+// ends with the test, before the program's static objects do.
+std::unique_ptr<QGuiApplication> GuiApplication() {
+  if (QGuiApplication::instance()) return nullptr;
   static int argc = 1;
   static char name[] = "contact_sheet_pages_test";
   static char* argv[] = {name, nullptr};
-  app = std::make_unique<QGuiApplication>(argc, argv);
+  return std::make_unique<QGuiApplication>(argc, argv);
 }
 
 Album AlbumOf(int album_items, int filter_items) {
@@ -26,7 +26,7 @@ Album AlbumOf(int album_items, int filter_items) {
 }
 
 TEST(ContactSheetPages, SmallAlbumIsOnePage) {
-  EnsureGuiApplication();
+  const auto app = GuiApplication();
   const Album album = AlbumOf(20, 3);
   EXPECT_EQ(ContactSheetPageCount(album), 1);
   const QImage page = MakeContactSheetPage(album, 0);
@@ -38,7 +38,7 @@ TEST(ContactSheetPages, SmallAlbumIsOnePage) {
 // A very large album (the items of about 125 A4 pages) is split into pages
 // that each stay within the height limit; their rows add up to the album's.
 TEST(ContactSheetPages, LargeAlbumIsSplitWithinTheLimit) {
-  EnsureGuiApplication();
+  const auto app = GuiApplication();
   const int per_page_rows = (kContactSheetMaxPageHeightPx - 2 * 28 - 6) / 170;
   const int album_items = (2 * per_page_rows + 5) * 8 + 3;  // a last row of 3
   const Album album = AlbumOf(album_items, 40);
