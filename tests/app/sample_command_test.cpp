@@ -49,6 +49,7 @@ class SampleCommandTest : public QObject {
   void anEmptyAlbumIsNotResetAndEachFileStartsAt100Percent();
   void previewPropertiesAndStatusNameWhatIsThere();
   void propertiesPaneShowsItsNamesAndKeepsItsWidth();
+  void otherResolutionAndDamagedDataAreShown();
 
  private:
   void RunSample(WindowHarness& h);
@@ -379,6 +380,40 @@ void SampleCommandTest::propertiesPaneShowsItsNamesAndKeepsItsWidth() {
     h.Idle();
     QCOMPARE(next.albumPage()->splitter()->sizes()[0], moved_to);
   }
+}
+
+// The window runs the same loader as the batch tool: a file stating 600 dpi
+// is measured with a warning box, a JPEG whose scan data were changed is a
+// read error.
+void SampleCommandTest::otherResolutionAndDamagedDataAreShown() {
+  WindowHarness h;
+  QImage picture(a_);
+  picture.setDotsPerMeterX(23622);
+  picture.setDotsPerMeterY(23622);
+  const QString fine = QDir(dir_.path()).filePath("fine600.png");
+  const QString damaged = QDir(dir_.path()).filePath("damaged.jpg");
+  QVERIFY(picture.save(fine));
+  QVERIFY(picture.save(damaged, "jpeg"));
+  QByteArray jpeg = ReadAll(damaged);
+  const qsizetype middle = (jpeg.indexOf("\xFF\xDA") + jpeg.size()) / 2;
+  for (qsizetype i = middle; i < middle + 64; ++i) {
+    if (jpeg[i] != '\xFF' && jpeg[i - 1] != '\xFF') jpeg[i] = 0x55;
+  }
+  QFile out(damaged);
+  QVERIFY(out.open(QIODevice::WriteOnly));
+  out.write(jpeg);
+  out.close();
+  h.dialogs->open_files = {fine, damaged};
+  h.window->commands().dxBarLargeButton1->trigger();
+  h.Idle();
+  QCOMPARE(h.messages.size(), size_t{2});
+  QCOMPARE(h.messages[0].text, "Разрешение файла \"" + fine +
+                                   "\": 600 dpi; размеры рассчитываются для 300 dpi.");
+  QCOMPARE(h.messages[0].type, MessageType::kWarning);
+  QCOMPARE(h.messages[1].text,
+           "Ошибка чтения файла \"" + damaged + "\": данные изображения повреждены.");
+  QCOMPARE(h.messages[1].caption, QString("Открытие изображения"));
+  QVERIFY(!Traces.empty());  // the first file was measured all the same
 }
 
 QTEST_MAIN(SampleCommandTest)
