@@ -18,6 +18,7 @@
 #include "report/contact_sheet.h"
 #include "report/fraction_chart.h"
 #include "core/files.h"
+#include "report/protocol.h"
 #include "core/host.h"
 #include "core/system_error_text.h"
 #include "export/fraction_results.h"
@@ -207,6 +208,30 @@ int RunBatch(const BatchOptions& options, std::FILE* out, ConsoleHost& host) {
     const auto app = MakeGuiApplication();
     try {
       SaveFractionCharts(OutputPath(options, options.chart_path), FractionChartDataOf(objects));
+    } catch (const std::exception& e) {
+      fail(e.what());
+    }
+  }
+  if (!options.report_path.empty()) {
+    const auto app = MakeGuiApplication();
+    ProtocolInput protocol;
+    protocol.info = AnalysisInfoOf(options);
+    protocol.analysed_at = ProtocolTimestampNow();
+    protocol.program = ProtocolProgramName();
+    for (const BatchFileInfo& f : files) {
+      ProtocolImage image;
+      image.path = f.path;
+      image.background = f.background;
+      image.mask_from_file = f.mask_from_file;
+      image.threshold1 = f.threshold1;
+      image.threshold2 = f.threshold2;
+      image.objects_added = f.objects_added;
+      protocol.images.push_back(image);
+    }
+    protocol.album = &album;
+    protocol.traces = &traces;
+    try {
+      WriteProtocolPdf(OutputPath(options, options.report_path), protocol);
     } catch (const std::exception& e) {
       fail(e.what());
     }

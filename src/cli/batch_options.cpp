@@ -17,6 +17,7 @@ constexpr ValueOption kValueOptions[] = {
     {"--json", &BatchOptions::json_path},
     {"--contact-sheet", &BatchOptions::contact_sheet_path},
     {"--chart", &BatchOptions::chart_path},
+    {"--report", &BatchOptions::report_path},
     {"--sample", &BatchOptions::sample_name},
     {"--operator", &BatchOptions::operator_name},
     {"--journal", &BatchOptions::journal},
@@ -38,6 +39,7 @@ std::string BatchUsage() {
          "  --json ФАЙЛ            описание прогона для программ\n"
          "  --contact-sheet ФАЙЛ.png  альбом одной картинкой с подписями\n"
          "  --chart ФАЙЛ.svg|.png  диаграмма фракций и гистограмма толщины\n"
+         "  --report ФАЙЛ.pdf      протокол анализа (A4) для печати и архива\n"
          "  --sample ИМЯ           название образца для протокола (по умолчанию имя\n"
          "                         первого снимка без расширения)\n"
          "  --operator ИМЯ         кто выполнил анализ (для протокола)\n"
@@ -122,6 +124,7 @@ std::vector<ResultFile> ResultFiles(const BatchOptions& options) {
       {"--json", &options.json_path},
       {"--contact-sheet", &options.contact_sheet_path},
       {"--chart", &options.chart_path},
+      {"--report", &options.report_path},
   };
   for (const auto& [option, name] : named) {
     if (!name->empty()) files.push_back({option, OutputPath(options, *name)});

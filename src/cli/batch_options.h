@@ -19,6 +19,7 @@ struct BatchOptions {
   std::string json_path;           ///< empty: no run description
   std::string contact_sheet_path;  ///< empty: no picture of the album
   std::string chart_path;          ///< empty: no fraction chart (.svg or .png)
+  std::string report_path;         ///< empty: no protocol (.pdf)
   /// The sample's name for the protocol and the journal; empty: the first
   /// image's base name (see `AnalysisInfoOf`).
   std::string sample_name;

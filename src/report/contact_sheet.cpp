@@ -167,4 +167,8 @@ QImage MakeContactSheetPage(const Album& album, int page) {
   return sheet;
 }
 
+QColor ContactSheetColor(std::int32_t packed) { return FromPacked(packed); }
+
+QImage ContactSheetPicture(const Image24& image) { return ViewOf(image); }
+
 }  // namespace vemo

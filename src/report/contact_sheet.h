@@ -1,11 +1,19 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
+#include <cstdint>
 #include <string>
 
 #include "album/album.h"
 
 namespace vemo {
+
+/// A packed caption colour (red + 256 green + 65536 blue); black for a
+/// system colour.
+QColor ContactSheetColor(std::int32_t packed);
+/// An album picture as a QImage that shares the picture's pixels.
+QImage ContactSheetPicture(const Image24& image);
 
 /// The album as one picture: the items of `Thumbs` in a grid, each with its
 /// three caption lines in their fonts and colours, then, under a heading, the

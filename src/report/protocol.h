@@ -1,0 +1,61 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "album/album.h"
+#include "album/analysis_info.h"
+#include "core/image24.h"
+#include "objects/vemo_trace.h"
+
+class QPagedPaintDevice;
+
+namespace vemo {
+
+/// One image of the analysed sample as the protocol lists it.
+struct ProtocolImage {
+  std::string path;
+  /// Size in pixels; 0 x 0: read from the file's header when the protocol is
+  /// drawn (no decoding).
+  int width_px = 0;
+  int height_px = 0;
+  Bgr background{};
+  bool mask_from_file = false;
+  /// T1 and T2 of mask building; -1 when the mask came from its side file.
+  int threshold1 = -1;
+  int threshold2 = -1;
+  int objects_added = 0;
+};
+
+/// Everything a protocol shows besides the album itself.
+struct ProtocolInput {
+  AnalysisInfo info;
+  /// Date and time of the analysis as people read it ("13.12.2026 07:45").
+  std::string analysed_at;
+  /// The program's name and version.
+  std::string program;
+  std::vector<ProtocolImage> images;
+  const Album* album = nullptr;
+  const TTraces* traces = nullptr;
+};
+
+/// The protocol's pages on `device` (A4 portrait is the caller's setting;
+/// any page size works): title, sample, operator, date, program, one line
+/// per image, object counts, the fraction table, the fraction chart and
+/// thickness histogram, then the album and the filtered objects as a contact
+/// sheet with the object numbers; every page with a footer "стр. k из n".
+/// Returns the number of pages. Needs a QGuiApplication (fonts).
+int PaintProtocol(QPagedPaintDevice& device, const ProtocolInput& input);
+
+/// The protocol as an A4 PDF file with embedded fonts, written complete or
+/// not at all (an older file of that name stays on failure). Throws
+/// `ExportError` with a Russian message. Returns the number of pages.
+int WriteProtocolPdf(const std::string& path, const ProtocolInput& input);
+
+/// The program's name and version as the protocol names it.
+std::string ProtocolProgramName();
+
+/// The date and time of now as `ProtocolInput::analysed_at` wants it.
+std::string ProtocolTimestampNow();
+
+}  // namespace vemo

@@ -1,0 +1,154 @@
+#include "report/protocol.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QString>
+#include <filesystem>
+
+#include "album/album_filter.h"
+#include "album/sample_run.h"
+#include "core/host.h"
+#include "export/fraction_results.h"
+#include "gui_environment.h"
+#include "report/fraction_chart.h"
+#include "support/synthetic_scan.h"
+
+namespace vemo {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Hands the run a synthetic scan instead of a file.
+class ScanSource : public ImageSource {
+ public:
+  explicit ScanSource(Image24 image) : image_(std::move(image)) {}
+  bool CheckImageFormat(const std::string&) override { return true; }
+  Image24 LoadImage(const std::string&) override { return image_; }
+
+ private:
+  Image24 image_;
+};
+
+class SilentHost : public Host {
+ public:
+  void Status(const std::string&) override {}
+  void Progress(int) override {}
+  int Message(const std::string&, const std::string&, MessageType, MessageButtons) override {
+    return kResultOk;
+  }
+};
+
+class ProtocolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("vemo_protocol_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // An album of `grains` grains on a small scan, filtered.
+  void Build(int grains) {
+    SyntheticScanOptions o;
+    o.width_px = 900;
+    o.height_px = 700;
+    o.grain_count = grains;
+    o.seed = 5;
+    ScanSource source(MakeSyntheticScan(o).image);
+    SilentHost host;
+    ScopedHost scoped(&host);
+    SampleView view;
+    SampleRunOptions options;
+    options.use_side_files = false;
+    report_ = SampleRun({"lot.png"}, source, view, album_, traces_, options);
+    ASSERT_TRUE(report_.completed);
+    FilterAlbum(album_, traces_, ',');
+  }
+
+  ProtocolInput Input() const {
+    ProtocolInput in;
+    in.info = {"Партия 12/7", "Иванова А. А."};
+    in.analysed_at = "13.12.2026 08:30";
+    in.program = ProtocolProgramName();
+    for (const SampleFileReport& f : report_.files) {
+      ProtocolImage image;
+      image.path = f.path;
+      image.width_px = 900;
+      image.height_px = 700;
+      image.background = f.background;
+      image.threshold1 = f.threshold1 ? *f.threshold1 : -1;
+      image.threshold2 = f.threshold2 ? *f.threshold2 : -1;
+      image.objects_added = f.objects_added;
+      in.images.push_back(image);
+    }
+    in.album = &album_;
+    in.traces = &traces_;
+    return in;
+  }
+
+  // The PDF's text as pdftotext reads it (poppler-utils).
+  static QString PdfText(const fs::path& pdf) {
+    QProcess p;
+    p.start("pdftotext", {"-layout", QString::fromStdString(pdf.string()), "-"});
+    if (!p.waitForFinished(30000)) return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+  }
+
+  fs::path dir_;
+  Album album_;
+  TTraces traces_;
+  SampleRunReport report_;
+};
+
+TEST_F(ProtocolTest, TextHoldsTheSampleTheFractionsAndTheSharesAsPrinted) {
+  Build(30);
+  ASSERT_GT(album_.Thumbs.Count(), 10);
+  const fs::path pdf = dir_ / "protocol.pdf";
+  const int pages = WriteProtocolPdf(pdf.string(), Input());
+  EXPECT_GE(pages, 2);
+  const QString text = PdfText(pdf);
+  ASSERT_FALSE(text.isEmpty()) << "pdftotext is missing or failed";
+  for (const char* expected :
+       {"Протокол анализа фракционного состава гречихи", "Партия 12/7", "Иванова А. А.",
+        "13.12.2026 08:30", "lot.png: 900 × 700 пикс.", "Тоньше 3,3 мм", "Удалено фильтром"}) {
+    EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+  }
+  // Every label, and both shares of every fraction as the table prints them:
+  // the sheet's values, percent with two decimals.
+  const FractionTable table = ComputeFractionTable(FractionObjectsOf(album_.Thumbs, traces_));
+  for (int f = 0; f < kFractionCount; ++f) {
+    SCOPED_TRACE(f);
+    const QString row = QString::fromStdString(FractionLabel(f)) + "\\s+" +
+                        QRegularExpression::escape(QString::fromStdString(FractionRangeText(f))) +
+                        "\\s+" +
+                        QRegularExpression::escape(QString::fromStdString(
+                            PercentText(table.shares.by_area[f]))) +
+                        "\\s+" +
+                        QRegularExpression::escape(QString::fromStdString(
+                            PercentText(table.shares.by_count[f]))) +
+                        "\\s+" + QString::number(table.counts[f]);
+    EXPECT_TRUE(text.contains(QRegularExpression(row))) << row.toStdString();
+  }
+  EXPECT_TRUE(text.contains(QString("стр. 1 из %1").arg(pages)));
+  EXPECT_TRUE(text.contains(QString("стр. %1 из %1").arg(pages)));
+}
+
+TEST_F(ProtocolTest, PageCountGrowsWithTheAlbum) {
+  Build(12);
+  const int small = WriteProtocolPdf((dir_ / "small.pdf").string(), Input());
+  album_ = Album{};
+  traces_.clear();
+  Build(160);
+  const int large = WriteProtocolPdf((dir_ / "large.pdf").string(), Input());
+  EXPECT_GT(large, small);
+  // A file that cannot be written: a Russian reason, nothing left behind.
+  EXPECT_THROW(WriteProtocolPdf((dir_ / "missing" / "p.pdf").string(), Input()), ExportError);
+  EXPECT_FALSE(fs::exists(dir_ / "missing"));
+}
+
+}  // namespace
+}  // namespace vemo
