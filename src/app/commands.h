@@ -15,7 +15,6 @@ namespace vemo {
 
 /// Every command of the main window, under its component name. The window
 /// creates them once; `UpdateCommandStates` is the one place that enables them.
-/// Members left null belong to tools not built yet.
 struct Commands {
   // Main toolbar `BigMainBar`.
   QAction* dxBarLargeButton1 = nullptr;  ///< "Открыть образец..."

@@ -463,7 +463,6 @@ void TImageForm::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  if (!sample_view_.saved_selections.empty()) sample_view_.saved_selections.pop_back();
   file_controller_->CloseImage();
   event->accept();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "core/image24.h"
 #include "core/selection_mask.h"
@@ -9,14 +8,13 @@
 namespace vemo {
 
 /// What the main image view holds between the stages of one file: the image,
-/// its selection mask and whether the selection is shown, the stack of saved
-/// selections, and the name of the file the image came from. The desktop view
+/// its selection mask and whether the selection is shown, and the name of the
+/// file the image came from. The desktop view
 /// draws one; the batch tool uses one without drawing it.
 struct SampleView {
   Image24 image;
   SelectionMask mask;
   bool selection_active = false;
-  std::vector<SelectionMask> saved_selections;
   /// `CurrentFileName`: empty while no image is open.
   std::string current_file_name;
 
@@ -25,10 +23,6 @@ struct SampleView {
   void Close();
   /// Replaces the image and gives it a clear mask of the same size.
   void SetImage(Image24 new_image);
-  /// Pushes a copy of the current selection.
-  void SaveSelection();
-  /// Pops the last saved selection into the mask; false when none was saved.
-  bool RestoreSelection();
 };
 
 }  // namespace vemo

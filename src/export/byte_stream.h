@@ -11,12 +11,12 @@
 namespace vemo {
 
 /// A failed spreadsheet or result write; `what()` is the Russian text shown
-/// to the user, `path()` the file concerned (empty when none).
+/// to the user, `Path()` the file concerned (empty when none).
 class ExportError : public std::runtime_error {
  public:
   ExportError(const std::string& message, std::string path)
       : std::runtime_error(message), path_(std::move(path)) {}
-  const std::string& path() const { return path_; }
+  const std::string& Path() const { return path_; }
 
  private:
   std::string path_;

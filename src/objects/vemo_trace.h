@@ -51,7 +51,6 @@ inline constexpr int kSlotPixelCount = 2;
 inline constexpr int kSlotPerimeter = 3;
 inline constexpr int kSlotContourLength = 4;
 inline constexpr int kSlotArea = 5;
-inline constexpr int kSlotMeanSize = 14;
 inline constexpr int kSlotOrientation = 26;
 
 /// Display name and unit text of one feature slot.

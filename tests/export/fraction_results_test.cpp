@@ -199,7 +199,7 @@ TEST_F(FractionFiles, UncreatableFileReportsThePath) {
     SaveFractionResults(path.string(), album);
     FAIL() << "saved into a missing folder";
   } catch (const ExportError& e) {
-    EXPECT_EQ(e.path(), path.string());
+    EXPECT_EQ(e.Path(), path.string());
     // The reason in Russian too, not in the C library's language.
     EXPECT_EQ(std::string(e.what()),
               "Не удалось создать файл \"" + path.string() + "\": нет такого файла или папки.");
@@ -218,7 +218,7 @@ TEST_F(FractionFiles, ReadOnlyFileIsNotReplaced) {
     SaveFractionResults(path.string(), album);
     ADD_FAILURE() << "a read-only file was replaced";
   } catch (const ExportError& e) {
-    EXPECT_EQ(e.path(), path.string());
+    EXPECT_EQ(e.Path(), path.string());
     EXPECT_NE(std::string(e.what()).find("только для чтения"), std::string::npos) << e.what();
   }
   EXPECT_EQ(ReadFile(path), "kept results");
