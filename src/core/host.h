@@ -19,7 +19,6 @@ enum class MessageButtons { kYesNo = 3, kOk = 4 };
 
 /// Modal results of the message dialog.
 inline constexpr int kResultOk = 1;
-inline constexpr int kResultCancel = 2;
 inline constexpr int kResultYes = 6;
 inline constexpr int kResultNo = 7;
 
@@ -42,10 +41,15 @@ class Host {
                       MessageButtons buttons) = 0;
 };
 
-/// Installs the front end's host (nullptr removes it). Not owned.
+/// Installs the front end's host (nullptr removes it). Not owned. The host
+/// belongs to the calling thread: every report must come from it (a window
+/// is not thread-safe), which debug builds assert.
 void InstallHost(Host* host);
 /// The installed host, or nullptr.
 Host* InstalledHost();
+/// True when no host is installed or the caller runs on the thread that
+/// installed it: where a report may be made.
+bool IsHostThread();
 
 /// Reports through the installed host; does nothing when none is installed.
 void SetStatusText(const std::string& text);
