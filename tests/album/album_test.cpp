@@ -66,11 +66,12 @@ TEST(AlbumView, MoveItemCarriesPictureAndTexts) {
   EXPECT_EQ(to.Count(), 2);
 }
 
-TEST(AlbumSettings, DefaultsAndCellSizes) {
-  const AlbumSettings settings;
-  EXPECT_EQ(settings.thumb_size, 100);
-  EXPECT_EQ(settings.background_color, 0xFFFFFF);
-  EXPECT_EQ(settings.info_color, InfoColorMode::kMostFrequent);
+// The white background and the "Мода" captions of a new album show in the
+// album building tests; here the cell a new album starts with.
+TEST(AlbumSettings, CellSizesAndTheNewAlbumsCell) {
+  const ThumbCellSize first = CellSizeForThumbSize(AlbumSettings{}.thumb_size);
+  EXPECT_EQ(first.width_px, 100);
+  EXPECT_EQ(first.height_px, 120);
   EXPECT_STREQ(kInfoColorModeNames[0], "Мода");
   EXPECT_STREQ(kInfoColorModeNames[3], "Максимум");
   struct Case {

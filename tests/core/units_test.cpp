@@ -22,9 +22,13 @@ TEST(Units, TheFourLengthsOfARun) {
   }
 }
 
+// Worked values at 300 dpi. A length goes through the factor stored as a
+// single: 118 px are 0.0846666694 x 118 = 9.99066734 mm, one step of a float
+// above 25.4 x 118 / 300 = 9.99066639 mm (so exact comparison, not FLOAT_EQ).
 TEST(Units, SinglePrecisionAndHalfEven) {
-  EXPECT_EQ(MillimetresPerPixel(300), static_cast<float>(25.4L / 300));
-  EXPECT_EQ(MillimetresFromPixels(300, 2), static_cast<float>(MillimetresPerPixel(300) * 2.0L));
+  EXPECT_EQ(MillimetresPerPixel(300), 0.0846666694f);
+  EXPECT_EQ(MillimetresFromPixels(300, 118), 9.99066734f);
+  EXPECT_EQ(MillimetresFromPixels(300, 295), 24.9766674f);
   EXPECT_EQ(RoundHalfEven(2.5L), 2);
   EXPECT_EQ(RoundHalfEven(3.5L), 4);
   EXPECT_EQ(RoundHalfEven(-2.5L), -2);

@@ -110,35 +110,36 @@ TEST_F(SelectThresholdTest, MaskSelectsInsideOrOutside) {
       31);
 }
 
-TEST_F(SelectThresholdTest, RulesAndUnknownRule) {
+// Red 30 and 200 on 100 pixels each. Smoothed over 5 levels each spike is a
+// flat band of 20 over 28..32 and 198..202. Local minimum: the first empty
+// level after the dark band, 33. Iterative means: the mean level 116 lies
+// between the bands and stays. Maximum entropy: every level from 33 to 198
+// splits into the same two flat classes; the first wins, 33.
+TEST_F(SelectThresholdTest, RulesOnTheSmoothedHistogramAndAnUnknownRule) {
   const SelectionMask empty(20, 10);
-  TvmHistogram h = ImageHistogram(image_, Channel::kRed);
-  SmoothHistogram(h, 5);
-  EXPECT_EQ(
-      SelectThreshold(image_, ThresholdRule::kLocalMinimum, empty, 5, true, Channel::kRed, false),
-      LocalMinimumThreshold(h));
-  EXPECT_EQ(
-      SelectThreshold(image_, ThresholdRule::kIterativeMeans, empty, 5, true, Channel::kRed, false),
-      IterativeThreshold(h));
-  EXPECT_EQ(
-      SelectThreshold(image_, ThresholdRule::kMaxEntropy, empty, 5, true, Channel::kRed, false),
-      MaxEntropyThreshold(h));
-  EXPECT_EQ(
-      SelectThreshold(image_, static_cast<ThresholdRule>(3), empty, 5, true, Channel::kRed, false),
-      0);
-  EXPECT_EQ(
-      SelectThreshold(image_, static_cast<ThresholdRule>(-1), empty, 5, true, Channel::kRed, false),
-      0);
+  struct Case {
+    ThresholdRule rule;
+    int expected;
+  };
+  const Case cases[] = {{ThresholdRule::kLocalMinimum, 33},
+                        {ThresholdRule::kIterativeMeans, 116},
+                        {ThresholdRule::kMaxEntropy, 33},
+                        {static_cast<ThresholdRule>(3), 0},
+                        {static_cast<ThresholdRule>(-1), 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.rule));
+    EXPECT_EQ(SelectThreshold(image_, c.rule, empty, 5, true, Channel::kRed, false), c.expected);
+  }
   EXPECT_TRUE(host_.messages.empty());
 }
 
+// A window of 4 smooths too: the dark spike spreads over 28..32, so the
+// local minimum is 33 where the unsmoothed histogram gives 31.
 TEST_F(SelectThresholdTest, BadWindowIsWarnedAboutAndUsed) {
   const SelectionMask empty(20, 10);
-  TvmHistogram h = ImageHistogram(image_, Channel::kRed);
-  SmoothHistogram(h, 4);
   EXPECT_EQ(
-      SelectThreshold(image_, ThresholdRule::kIterativeMeans, empty, 4, true, Channel::kRed, false),
-      IterativeThreshold(h));
+      SelectThreshold(image_, ThresholdRule::kLocalMinimum, empty, 4, true, Channel::kRed, false),
+      33);
   ASSERT_EQ(host_.messages.size(), 1u);
   EXPECT_EQ(host_.messages[0].text, "Значение для сглаживающего фильтра задано неверно!");
   EXPECT_EQ(host_.messages[0].caption, "Определение порога");
