@@ -251,10 +251,10 @@ std::vector<AnalysisSummary> Journal::List(const AnalysisFilter& filter) {
   try {
     QSqlQuery q(db_);
     q.setForwardOnly(true);
-    // One row per analysis, its fourteen shares as columns: far fewer rows
+    // One row per analysis, its shares and counts as columns: far fewer rows
     // to step through than one per fraction.
     QString shares;
-    for (const char* column : {"area_share", "count_share"}) {
+    for (const char* column : {"area_share", "count_share", "objects"}) {
       for (int f = 0; f < kFractionCount; ++f)
         shares += QString(", MAX(CASE WHEN f.fraction = %1 THEN f.%2 END)").arg(f).arg(column);
     }
@@ -276,6 +276,7 @@ std::vector<AnalysisSummary> Journal::List(const AnalysisFilter& filter) {
       for (std::size_t f = 0; f < kFractionCount; ++f) {
         s.area_share[f] = q.value(6 + static_cast<int>(f)).toDouble();
         s.count_share[f] = q.value(6 + kFractionCount + static_cast<int>(f)).toDouble();
+        s.objects[f] = q.value(6 + 2 * kFractionCount + static_cast<int>(f)).toInt();
       }
       list.push_back(std::move(s));
     }

@@ -82,6 +82,7 @@ struct AnalysisSummary {
   int objects_filter = 0;
   std::array<double, kFractionCount> area_share{};
   std::array<double, kFractionCount> count_share{};
+  std::array<int, kFractionCount> objects{};  ///< objects of each fraction in the album
 };
 
 /// Which analyses a list shows. Dates are local calendar days, both included;

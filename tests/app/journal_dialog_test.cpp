@@ -101,8 +101,9 @@ void JournalDialogTest::listsFiltersComparesAndExports() {
       AnalysisRecord a;
       a.sample = sample;
       a.started_at = a.finished_at = started;
-      a.fractions[2].area_share = 0.25;
-      a.fractions[3].area_share = 0.75;
+      a.objects_album = 100;
+      a.fractions[2] = {0.25, 0.3, 30};
+      a.fractions[3] = {0.75, 0.7, 70};
       journal.Record(a);
     }
   }

@@ -86,6 +86,7 @@ TEST_P(JournalCases, FractionsComeBackBitForBitAsTheSheetHasThem) {
     EXPECT_EQ(std::bit_cast<std::uint64_t>(list[0].area_share[f]), area);
     EXPECT_EQ(std::bit_cast<std::uint64_t>(list[0].count_share[f]), count);
     EXPECT_EQ(back->fractions[f].objects, recorded.fractions[f].objects);
+    EXPECT_EQ(list[0].objects[f], recorded.fractions[f].objects);
   }
   EXPECT_EQ(back->sample, "Партия 17");
   EXPECT_EQ(back->operator_name, "Иванова");

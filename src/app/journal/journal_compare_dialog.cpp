@@ -9,7 +9,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cmath>
+#include <numeric>
+
+#include "report/fraction_chart.h"
 
 namespace vemo {
 
@@ -24,55 +26,29 @@ QString AnalysisTitle(const AnalysisSummary& analysis) {
          QString(" (№%1)").arg(analysis.id);
 }
 
-void DrawFractionBars(QPainter& painter, const QRectF& rect, const QString& title,
-                      const std::array<double, kFractionCount>& shares, double scale_max) {
-  painter.save();
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.fillRect(rect, Qt::white);
-  const QFontMetricsF metrics(painter.font());
-  const double line = metrics.height();
-  const QRectF title_box(rect.left(), rect.top() + 4, rect.width(), 2 * line);
-  painter.setPen(Qt::black);
-  painter.drawText(title_box, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, title);
-
-  // Plot area: room for the title above, fraction numbers and shares below.
-  const QRectF plot(rect.left() + 8, title_box.bottom() + line + 4, rect.width() - 16,
-                    rect.height() - 2 * line - 3 * line - 16);
-  if (plot.height() <= 4 || plot.width() <= 4) {
-    painter.restore();
-    return;
-  }
-  painter.setPen(QPen(Qt::gray, 1));
-  painter.drawLine(plot.bottomLeft(), plot.bottomRight());
-  const double slot = plot.width() / kFractionCount;
-  const double top = scale_max > 0 ? scale_max : 1.0;
-  for (int f = 0; f < kFractionCount; ++f) {
-    const double share = std::isfinite(shares[f]) ? std::clamp(shares[f], 0.0, top) : 0.0;
-    const double h = plot.height() * share / top;
-    const QRectF bar(plot.left() + f * slot + slot * 0.15, plot.bottom() - h, slot * 0.7, h);
-    painter.fillRect(bar, QColor::fromHsv(30 + f * 20, 160, 200));
-    painter.setPen(Qt::black);
-    painter.drawText(QRectF(plot.left() + f * slot, bar.top() - line, slot, line),
-                     Qt::AlignHCenter | Qt::AlignBottom,
-                     QString::number(shares[f] * 100, 'f', 1));
-    painter.drawText(QRectF(plot.left() + f * slot, plot.bottom() + 2, slot, line),
-                     Qt::AlignHCenter | Qt::AlignTop, QString::number(f));
-  }
-  painter.drawText(QRectF(rect.left(), plot.bottom() + line + 4, rect.width(), line),
-                   Qt::AlignHCenter, "фракция (доля по площади, %)");
-  painter.restore();
-}
-
-FractionBarsWidget::FractionBarsWidget(const AnalysisSummary& analysis, double scale_max,
-                                       QWidget* parent)
-    : QWidget(parent), analysis_(analysis), scale_max_(scale_max) {
-  setMinimumSize(220, 260);
+FractionBarsWidget::FractionBarsWidget(const AnalysisSummary& analysis, QWidget* parent)
+    : QWidget(parent), analysis_(analysis) {
+  setMinimumSize(260, 280);
 }
 
 void FractionBarsWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  DrawFractionBars(painter, QRectF(rect()), AnalysisTitle(analysis_), analysis_.area_share,
-                   scale_max_);
+  painter.fillRect(rect(), Qt::white);
+  const QFontMetrics metrics(font());
+  const QRect title(0, 4, width(), 2 * metrics.height());
+  painter.drawText(title, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                   AnalysisTitle(analysis_));
+  // The journal keeps the shares and counts; the objects below 3.3 mm are
+  // what the fractions leave of the album.
+  FractionChartData data;
+  data.table.shares.by_area = analysis_.area_share;
+  data.table.shares.by_count = analysis_.count_share;
+  data.table.counts = analysis_.objects;
+  data.table.total_count = analysis_.objects_album;
+  data.table.thinner_count = std::max(
+      0, analysis_.objects_album - std::accumulate(analysis_.objects.begin(), analysis_.objects.end(), 0));
+  DrawFractionChart(painter, QRectF(6, title.bottom() + 4, width() - 12, height() - title.bottom() - 10),
+                    data);
 }
 
 JournalCompareDialog::JournalCompareDialog(const std::vector<AnalysisSummary>& analyses,
@@ -80,18 +56,9 @@ JournalCompareDialog::JournalCompareDialog(const std::vector<AnalysisSummary>& a
     : QDialog(parent) {
   setWindowTitle("Сравнение анализов");
   setObjectName("JournalCompareDialog");
-  // One scale for all charts, so that equal bars mean equal shares.
-  double scale_max = 0;
-  for (const AnalysisSummary& a : analyses) {
-    for (double s : a.area_share) {
-      if (std::isfinite(s)) scale_max = std::max(scale_max, s);
-    }
-  }
-  scale_max = scale_max > 0 ? std::min(1.0, std::ceil(scale_max * 10) / 10) : 1.0;
-
   auto* charts = new QHBoxLayout;
   for (const AnalysisSummary& a : analyses) {
-    auto* chart = new FractionBarsWidget(a, scale_max);
+    auto* chart = new FractionBarsWidget(a);
     charts_.push_back(chart);
     charts->addWidget(chart);
   }
@@ -120,7 +87,7 @@ JournalCompareDialog::JournalCompareDialog(const std::vector<AnalysisSummary>& a
   layout->addLayout(charts, 3);
   layout->addWidget(table_, 2);
   layout->addWidget(close);
-  resize(240 * static_cast<int>(std::max<std::size_t>(analyses.size(), 2)), 560);
+  resize(300 * static_cast<int>(std::max<std::size_t>(analyses.size(), 2)), 560);
 }
 
 }  // namespace vemo

@@ -12,17 +12,12 @@ class QTableWidget;
 
 namespace vemo {
 
-/// Draws the seven area shares of one analysis as bars in `rect`, with its
-/// title above and the scale 0 .. `scale_max` (a share, 0..1) shared by the
-/// charts beside it.
-void DrawFractionBars(QPainter& painter, const QRectF& rect, const QString& title,
-                      const std::array<double, kFractionCount>& shares, double scale_max);
-
-/// One analysis's fraction chart.
+/// One analysis's fraction chart (the window's and the protocol's own
+/// drawing) under its title.
 class FractionBarsWidget : public QWidget {
   Q_OBJECT
  public:
-  FractionBarsWidget(const AnalysisSummary& analysis, double scale_max, QWidget* parent = nullptr);
+  explicit FractionBarsWidget(const AnalysisSummary& analysis, QWidget* parent = nullptr);
   const AnalysisSummary& analysis() const { return analysis_; }
 
  protected:
@@ -30,11 +25,10 @@ class FractionBarsWidget : public QWidget {
 
  private:
   AnalysisSummary analysis_;
-  double scale_max_;
 };
 
 /// "Сравнение анализов": the fraction charts of two to six analyses side by
-/// side on one scale, and their shares as a table.
+/// side, and their shares as a table.
 class JournalCompareDialog : public QDialog {
   Q_OBJECT
  public:
