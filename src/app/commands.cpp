@@ -131,7 +131,7 @@ QList<QAction*> Commands::AllActions() const {
       BtnFitHeight,      BtnFitWidth,       BtnZoomToSel, BtnPointer,      BtnPicker,
       BtnHand,           BtnZoom,           BtnQChart,    BtnGlass,        BtnNav,
       BtnThumbsDel,      BtnThumbCopy,      BtnThumbProp, BtnThumbsFilter, BtnRestoreAlbum,
-      BtnPreAutoFit};
+      BtnSaveProtocol,   BtnPrintProtocol,  BtnPreAutoFit};
   all.removeAll(nullptr);
   return all;
 }
@@ -229,6 +229,11 @@ Commands BuildCommands(QMainWindow* window) {
   c.BtnThumbsFilter = MakeAction(window, "Фильтр", {}, TextIcon("⚲", QColor(0x90, 0x30, 0x10)));
   c.BtnRestoreAlbum =
       MakeAction(window, "Восстановить альбом", {}, StdIcon(QStyle::SP_BrowserReload));
+  c.BtnSaveProtocol = MakeAction(window, "Сохранить протокол...",
+                                 "Сохранить протокол анализа в файл PDF",
+                                 StdIcon(QStyle::SP_DialogSaveButton));
+  c.BtnPrintProtocol = MakeAction(window, "Печать протокола...", "Напечатать протокол анализа",
+                                  TextIcon("⎙", Qt::black));
   c.BtnThumbsSize = new QSpinBox;
   c.BtnThumbsSize->setRange(kMinThumbSize, kMaxThumbSize);
   c.BtnThumbsSize->setValue(kDefaultThumbSize);
@@ -261,6 +266,7 @@ Commands BuildCommands(QMainWindow* window) {
   c.AlbumCommandBar->addActions({c.BtnThumbsDel, c.BtnThumbCopy, c.BtnThumbProp});
   c.AlbumCommandBar->addSeparator();
   c.AlbumCommandBar->addActions({c.BtnThumbsFilter, c.BtnRestoreAlbum});
+  c.AlbumCommandBar->addActions({c.BtnSaveProtocol, c.BtnPrintProtocol});
   c.AlbumCommandBar->addWidget(Labelled("Размер", c.BtnThumbsSize));
   c.AlbumCommandBar->addWidget(c.BtnThumbsBgColor);
   c.AlbumCommandBar->addWidget(Labelled("Цвет", c.BtnThumbsInfoColor));

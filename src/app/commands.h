@@ -49,6 +49,8 @@ struct Commands {
   QAction* BtnThumbProp = nullptr;          ///< "Свойства объекта..."
   QAction* BtnThumbsFilter = nullptr;       ///< "Фильтр"
   QAction* BtnRestoreAlbum = nullptr;       ///< "Восстановить альбом"
+  QAction* BtnSaveProtocol = nullptr;       ///< "Сохранить протокол..."
+  QAction* BtnPrintProtocol = nullptr;      ///< "Печать протокола..."
   QSpinBox* BtnThumbsSize = nullptr;        ///< "Размер", 10..500
   QWidget* BtnThumbsBgColor = nullptr;      ///< "Фон": a chip of the colour; nothing changes it
   QComboBox* BtnThumbsInfoColor = nullptr;  ///< "Цвет"

@@ -2,7 +2,12 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
+
+#include "album/analysis_info.h"
+
+class QPagedPaintDevice;
 
 namespace vemo {
 
@@ -52,6 +57,19 @@ class Dialogs {
   virtual void ShowImageInfo(const QString& path) = 0;
   /// Shows "О программе..." (the splash window, modal).
   virtual void ShowAbout() = 0;
+  /// The protocol save dialog ("pdf"); empty when cancelled.
+  virtual QString SaveProtocolFile() { return {}; }
+  /// Sample name and operator for the protocol, `proposed` filled in;
+  /// nullopt when cancelled.
+  virtual std::optional<AnalysisInfo> AskAnalysisInfo(const AnalysisInfo& proposed) {
+    return proposed;
+  }
+  /// The system's print dialog; on "Печать" `paint` draws the pages on the
+  /// chosen printer. False when cancelled.
+  virtual bool PrintPages(const std::function<void(QPagedPaintDevice&)>& paint) {
+    (void)paint;
+    return false;
+  }
 };
 
 }  // namespace vemo

@@ -20,6 +20,7 @@
 #include "app/album/thumbs_view.h"
 #include "app/controllers/album_controller.h"
 #include "app/controllers/file_controller.h"
+#include "app/controllers/protocol_controller.h"
 #include "app/controllers/sample_controller.h"
 #include "app/cursors.h"
 #include "app/dialogs/widget_dialogs.h"
@@ -81,6 +82,7 @@ TImageForm::TImageForm(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
   album_controller_ = new AlbumController(*this, album_, Traces, this);
   sample_controller_ = new SampleController(*this, *dialogs_, sample_view_, album_, Traces,
                                             *album_controller_, this);
+  protocol_controller_ = new ProtocolController(*this, *dialogs_, album_, Traces, this);
 
   // Idle pass: the command states are worked out once the events that
   // changed them have been handled.
@@ -140,7 +142,7 @@ void TImageForm::ConnectCommands() {
 
   // Main toolbar.
   connect(c.dxBarLargeButton1, &QAction::triggered, this,
-          run([this] { sample_controller_->RunSample(); }));
+          run([this] { protocol_controller_->SampleOpened(sample_controller_->RunSample()); }));
   connect(c.dxBarLargeButton3, &QAction::triggered, this,
           run([this] { sample_controller_->SaveResults(); }));
   connect(c.BtnAbout, &QAction::triggered, this, [this] { dialogs_->ShowAbout(); });
@@ -177,6 +179,10 @@ void TImageForm::ConnectCommands() {
           run([this, album] { album->ObjectProperties(FocusedAlbumView()); }));
   connect(c.BtnThumbsFilter, &QAction::triggered, this, run([album] { album->Filter(); }));
   connect(c.BtnRestoreAlbum, &QAction::triggered, this, run([album] { album->RestoreAlbum(); }));
+  connect(c.BtnSaveProtocol, &QAction::triggered, this,
+          run([this] { protocol_controller_->SaveProtocol(); }));
+  connect(c.BtnPrintProtocol, &QAction::triggered, this,
+          run([this] { protocol_controller_->PrintProtocol(); }));
   connect(c.BtnThumbsSize, &QSpinBox::valueChanged, this,
           [this, album](int v) { RunCommand([album, v] { album->SetThumbSize(v); }); });
   connect(c.BtnThumbsInfoColor, &QComboBox::currentIndexChanged, this, [this, album](int i) {
@@ -234,7 +240,9 @@ void TImageForm::ConnectCommands() {
 
 void TImageForm::OpenSampleFiles(const QStringList& files) {
   if (files.isEmpty()) return;
-  RunCommand([this, files] { sample_controller_->RunSampleFiles(files); });
+  RunCommand([this, files] {
+    protocol_controller_->SampleOpened(sample_controller_->RunSampleFiles(files));
+  });
 }
 
 void TImageForm::RunCommand(const std::function<void()>& command) {
@@ -377,6 +385,8 @@ void TImageForm::UpdateCommandStates() {
       {c.BtnThumbProp, album || filtered},
       {c.BtnThumbCopy, album || filtered},
       {c.BtnRestoreAlbum, filtered},
+      {c.BtnSaveProtocol, album},
+      {c.BtnPrintProtocol, album},
       {c.BtnSave, open},
       {c.BtnZoomToSel, selection},
       {c.BtnZoom, open},

@@ -29,6 +29,7 @@ class ElidedLabel;
 class FileController;
 class ImageView;
 class InfoPanel;
+class ProtocolController;
 class SampleController;
 class TSplashScreen;
 class ViewingTools;
@@ -71,6 +72,7 @@ class TImageForm : public QMainWindow, public Shell {
   Album& album() { return album_; }
   FileController& fileController() const { return *file_controller_; }
   SampleController& sampleController() const { return *sample_controller_; }
+  ProtocolController& protocolController() const { return *protocol_controller_; }
   AlbumController& albumController() const { return *album_controller_; }
   ViewingTools* viewingTools() const { return viewing_tools_; }
   ImageView* mainImage() const { return main_image_; }
@@ -121,6 +123,7 @@ class TImageForm : public QMainWindow, public Shell {
   FileController* file_controller_ = nullptr;
   AlbumController* album_controller_ = nullptr;
   SampleController* sample_controller_ = nullptr;
+  ProtocolController* protocol_controller_ = nullptr;
   ViewingTools* viewing_tools_ = nullptr;
   std::vector<BusyLevel> busy_;
   QElapsedTimer events_clock_;  // since events last ran

@@ -1,4 +1,7 @@
 #include <QAction>
+#include <QBuffer>
+#include <QPdfWriter>
+#include <QSettings>
 #include <QFile>
 #include <QTableWidget>
 #include <QTest>
@@ -7,6 +10,7 @@
 #include "app/album/album_page.h"
 #include "app/album/fraction_panel.h"
 #include "app/album/thumbs_view.h"
+#include "app/app_settings.h"
 #include "app/album/album_model.h"
 #include "app/controllers/album_controller.h"
 #include "export/fraction_results.h"
@@ -48,6 +52,7 @@ class ReportWindowTest : public QObject {
  private slots:
   void initTestCase();
   void panelFollowsTheAlbumAndAgreesWithTheSheet();
+  void protocolIsSavedAndPrintedWithTheGivenNames();
 
  private:
   QTemporaryDir dir_;
@@ -108,6 +113,45 @@ void ReportWindowTest::panelFollowsTheAlbumAndAgreesWithTheSheet() {
   h.window->commands().BtnThumbsDel->trigger();
   QCOMPARE(panel->data().table.total_count, 0);
   QCOMPARE(table->item(0, 2)->text(), QString("—"));
+}
+
+void ReportWindowTest::protocolIsSavedAndPrintedWithTheGivenNames() {
+  WindowHarness h;
+  QSettings(kSettingsOrganization, kSettingsApplication).clear();
+  h.Idle();
+  QVERIFY(!h.window->commands().BtnSaveProtocol->isEnabled());
+  QVERIFY(!h.window->commands().BtnPrintProtocol->isEnabled());
+  h.dialogs->open_files = {a_, b_};
+  h.window->commands().dxBarLargeButton1->trigger();
+  h.Idle();
+  QVERIFY(h.window->commands().BtnSaveProtocol->isEnabled());
+  QVERIFY(h.window->commands().BtnPrintProtocol->isEnabled());
+
+  // Cancelled: nothing written. The first image's name is proposed.
+  const QString pdf = QDir(dir_.path()).filePath("protocol.pdf");
+  h.dialogs->protocol_file = pdf;
+  h.window->commands().BtnSaveProtocol->trigger();
+  QVERIFY(!QFile::exists(pdf));
+  QCOMPARE(h.dialogs->proposed_info.back().sample, std::string("a"));
+
+  h.dialogs->analysis_info = AnalysisInfo{"Партия 5", "Петров"};
+  h.window->commands().BtnSaveProtocol->trigger();
+  QVERIFY(h.messages.empty());
+  QVERIFY(ReadAll(pdf).startsWith("%PDF"));
+  // Both names come back in the next dialog: the sample's for this sample,
+  // the operator's for good.
+  h.window->commands().BtnSaveProtocol->trigger();
+  QCOMPARE(h.dialogs->proposed_info.back().sample, std::string("Партия 5"));
+  QCOMPARE(h.dialogs->proposed_info.back().operator_name, std::string("Петров"));
+
+  // Printing draws the same pages on the chosen printer.
+  QBuffer printed;
+  printed.open(QIODevice::WriteOnly);
+  QPdfWriter printer(&printed);
+  h.dialogs->print_to = &printer;
+  h.window->commands().BtnPrintProtocol->trigger();
+  QVERIFY(printed.data().size() > 1000);
+  QVERIFY(h.messages.empty());
 }
 
 QTEST_MAIN(ReportWindowTest)

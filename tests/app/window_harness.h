@@ -43,6 +43,16 @@ class ScriptedDialogs : public Dialogs {
   void OpenDocument(const QString& path) override { opened_documents.append(path); }
   void ShowImageInfo(const QString& path) override { info_shown.append(path); }
   void ShowAbout() override { ++about_shown; }
+  QString SaveProtocolFile() override { return protocol_file; }
+  std::optional<AnalysisInfo> AskAnalysisInfo(const AnalysisInfo& proposed) override {
+    proposed_info.push_back(proposed);
+    return analysis_info;
+  }
+  bool PrintPages(const std::function<void(QPagedPaintDevice&)>& paint) override {
+    if (!print_to) return false;
+    paint(*print_to);
+    return true;
+  }
 
   QStringList open_files;
   std::optional<SaveChoice> save_choice;
@@ -55,6 +65,10 @@ class ScriptedDialogs : public Dialogs {
   QStringList opened_documents;
   QStringList info_shown;
   int about_shown = 0;
+  QString protocol_file;
+  std::optional<AnalysisInfo> analysis_info;
+  std::vector<AnalysisInfo> proposed_info;
+  QPagedPaintDevice* print_to = nullptr;
 };
 
 /// The window with scripted dialogs and recorded messages; a fresh `Traces`.

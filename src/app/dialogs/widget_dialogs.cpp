@@ -1,5 +1,13 @@
 #include "app/dialogs/widget_dialogs.h"
 
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QUrl>
@@ -92,6 +100,52 @@ QString WidgetDialogs::SaveResultsFile() {
   OpenIn(dialog, last_folder_);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().first();
+}
+
+QString WidgetDialogs::SaveProtocolFile() {
+  QFileDialog dialog(parent_);
+  dialog.setWindowTitle("Сохранить протокол");
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilter("Протокол PDF (*.pdf)");
+  dialog.setDefaultSuffix("pdf");
+  OpenIn(dialog, last_folder_);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().first();
+}
+
+std::optional<AnalysisInfo> WidgetDialogs::AskAnalysisInfo(const AnalysisInfo& proposed) {
+  QDialog dialog(parent_);
+  dialog.setWindowTitle("Протокол анализа");
+  auto* sample = new QLineEdit(QString::fromStdString(proposed.sample));
+  auto* operator_name = new QLineEdit(QString::fromStdString(proposed.operator_name));
+  sample->setMinimumWidth(280);
+  auto* form = new QFormLayout;
+  form->addRow("Образец:", sample);
+  form->addRow("Оператор:", operator_name);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  buttons->button(QDialogButtonBox::Ok)->setText(texts::kOk);
+  buttons->button(QDialogButtonBox::Cancel)->setText(texts::kCancel);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addLayout(form);
+  layout->addWidget(buttons);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return AnalysisInfo{sample->text().trimmed().toStdString(),
+                      operator_name->text().trimmed().toStdString()};
+}
+
+bool WidgetDialogs::PrintPages(const std::function<void(QPagedPaintDevice&)>& paint) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  printer.setPageOrientation(QPageLayout::Portrait);
+  printer.setFullPage(true);
+  QPrintDialog dialog(&printer, parent_);
+  dialog.setWindowTitle("Печать протокола");
+  if (dialog.exec() != QDialog::Accepted) return false;
+  paint(printer);
+  return true;
 }
 
 void WidgetDialogs::OpenDocument(const QString& path) {

@@ -27,6 +27,9 @@ class WidgetDialogs : public Dialogs {
   void OpenDocument(const QString& path) override;
   void ShowImageInfo(const QString& path) override;
   void ShowAbout() override;
+  QString SaveProtocolFile() override;
+  std::optional<AnalysisInfo> AskAnalysisInfo(const AnalysisInfo& proposed) override;
+  bool PrintPages(const std::function<void(QPagedPaintDevice&)>& paint) override;
 
   TSaveForm* saveForm() const;
   TJpegForm* jpegForm() const;

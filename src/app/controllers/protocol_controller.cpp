@@ -1,0 +1,86 @@
+#include "app/controllers/protocol_controller.h"
+
+#include <QSettings>
+
+#include "app/app_settings.h"
+#include "app/dialogs.h"
+#include "app/shell.h"
+
+namespace vemo {
+namespace {
+
+constexpr char kOperatorKey[] = "Protocol/Operator";
+
+QString OperatorRemembered() {
+  return QSettings(kSettingsOrganization, kSettingsApplication).value(kOperatorKey).toString();
+}
+
+}  // namespace
+
+ProtocolController::ProtocolController(Shell& shell, Dialogs& dialogs, const Album& album,
+                                       const TTraces& traces, QObject* parent)
+    : QObject(parent), shell_(shell), dialogs_(dialogs), album_(album), traces_(traces) {}
+
+void ProtocolController::SampleOpened(const SampleRunReport& report) {
+  images_.clear();
+  std::vector<std::string> paths;
+  for (const SampleFileReport& f : report.files) {
+    ProtocolImage image;
+    image.path = f.path;
+    image.background = f.background;
+    image.mask_from_file = f.mask_from_file;
+    image.threshold1 = f.threshold1 ? *f.threshold1 : -1;
+    image.threshold2 = f.threshold2 ? *f.threshold2 : -1;
+    image.objects_added = f.objects_added;
+    images_.push_back(image);
+    paths.push_back(f.path);
+  }
+  analysed_at_ = ProtocolTimestampNow();
+  default_sample_ = DefaultSampleName(paths);
+  sample_.clear();
+}
+
+ProtocolInput ProtocolController::Input(const AnalysisInfo& info) const {
+  ProtocolInput in;
+  in.info = info;
+  in.analysed_at = analysed_at_.empty() ? ProtocolTimestampNow() : analysed_at_;
+  in.program = ProtocolProgramName();
+  in.images = images_;
+  in.album = &album_;
+  in.traces = &traces_;
+  return in;
+}
+
+std::optional<AnalysisInfo> ProtocolController::Ask() {
+  if (album_.Thumbs.IsEmpty()) return std::nullopt;  // the commands are disabled then
+  const AnalysisInfo proposed{sample_.empty() ? default_sample_ : sample_,
+                              OperatorRemembered().toStdString()};
+  std::optional<AnalysisInfo> info = dialogs_.AskAnalysisInfo(proposed);
+  if (!info) return std::nullopt;
+  if (info->sample.empty()) info->sample = default_sample_;
+  sample_ = info->sample;
+  QSettings(kSettingsOrganization, kSettingsApplication)
+      .setValue(kOperatorKey, QString::fromStdString(info->operator_name));
+  return info;
+}
+
+bool ProtocolController::SaveProtocol() {
+  const std::optional<AnalysisInfo> info = Ask();
+  if (!info) return false;
+  const QString file = dialogs_.SaveProtocolFile();
+  if (file.isEmpty()) return false;
+  BusyGuard busy(shell_, "Сохранение протокола...");
+  // A failed write throws with the user's text; the command runner shows it.
+  WriteProtocolPdf(file.toStdString(), Input(*info));
+  shell_.SetStatusText("Протокол сохранён в файл \"" + file + "\"");
+  return true;
+}
+
+bool ProtocolController::PrintProtocol() {
+  const std::optional<AnalysisInfo> info = Ask();
+  if (!info) return false;
+  const ProtocolInput input = Input(*info);
+  return dialogs_.PrintPages([&input](QPagedPaintDevice& device) { PaintProtocol(device, input); });
+}
+
+}  // namespace vemo
