@@ -83,6 +83,14 @@ TImageForm::TImageForm(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
   sample_controller_ = new SampleController(*this, *dialogs_, sample_view_, album_, Traces,
                                             *album_controller_, this);
   protocol_controller_ = new ProtocolController(*this, *dialogs_, album_, Traces, this);
+  // The names given for a protocol also name the analysis in the journal,
+  // and a saved protocol records the album as the results do.
+  protocol_controller_->on_info_given = [this](const AnalysisInfo& info) {
+    sample_controller_->SetAnalysisInfo(info);
+  };
+  protocol_controller_->on_saved = [this](const QString& file) {
+    sample_controller_->RecordInJournal(file);
+  };
 
   // Idle pass: the command states are worked out once the events that
   // changed them have been handled.

@@ -24,6 +24,7 @@ class JournalDialogTest : public QObject {
  private slots:
   void initTestCase();
   void savingRecordsAndSavingAgainUpdates();
+  void protocolNamesTheAnalysisAndRecordsIt();
   void listsFiltersComparesAndExports();
   void settingsRefuseAPasswordAndRememberTheChoice();
 
@@ -86,6 +87,42 @@ void JournalDialogTest::savingRecordsAndSavingAgainUpdates() {
   QVERIFY(QFile::exists(h.dialogs->results_file));
   QCOMPARE(h.messages.size(), std::size_t(1));
   QVERIFY(h.messages[0].text.contains("не внесён в журнал"));
+}
+
+void JournalDialogTest::protocolNamesTheAnalysisAndRecordsIt() {
+  WindowHarness h;
+  const QString journal_name = NewJournal();
+  h.dialogs->open_files = {WriteScan(dir_, "скан.png", 3, 6)};
+  h.window->commands().dxBarLargeButton1->trigger();
+  h.Idle();
+  h.dialogs->analysis_info = AnalysisInfo{"Партия 17", "Петров"};
+  h.dialogs->protocol_file = QDir(dir_.path()).filePath("protocol.pdf");
+  h.window->commands().BtnSaveProtocol->trigger();
+  QVERIFY(h.messages.empty());
+
+  Journal journal(journal_name.toStdString());
+  std::vector<AnalysisSummary> list = journal.List();
+  QCOMPARE(list.size(), std::size_t(1));
+  QCOMPARE(QString::fromStdString(list[0].sample), QString("Партия 17"));
+  QVERIFY(list[0].operator_name.has_value());
+  QCOMPARE(QString::fromStdString(*list[0].operator_name), QString("Петров"));
+
+  // The results saved afterwards are the same analysis under the same names.
+  h.window->album().Thumbs.Delete(0);
+  h.dialogs->results_file = QDir(dir_.path()).filePath("results.xls");
+  h.window->commands().dxBarLargeButton3->trigger();
+  list = journal.List();
+  QCOMPARE(list.size(), std::size_t(1));
+  QCOMPARE(QString::fromStdString(list[0].sample), QString("Партия 17"));
+
+  // A new sample is named by its image again.
+  h.dialogs->open_files = {WriteScan(dir_, "другой.png", 4, 5)};
+  h.window->commands().dxBarLargeButton1->trigger();
+  h.Idle();
+  h.window->commands().dxBarLargeButton3->trigger();
+  list = journal.List();
+  QCOMPARE(list.size(), std::size_t(2));
+  QCOMPARE(QString::fromStdString(list[0].sample), QString("другой"));
 }
 
 void JournalDialogTest::listsFiltersComparesAndExports() {

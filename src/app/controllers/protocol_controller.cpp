@@ -61,6 +61,7 @@ std::optional<AnalysisInfo> ProtocolController::Ask() {
   sample_ = info->sample;
   QSettings(kSettingsOrganization, kSettingsApplication)
       .setValue(kOperatorKey, QString::fromStdString(info->operator_name));
+  if (on_info_given) on_info_given(*info);
   return info;
 }
 
@@ -73,6 +74,7 @@ bool ProtocolController::SaveProtocol() {
   // A failed write throws with the user's text; the command runner shows it.
   WriteProtocolPdf(file.toStdString(), Input(*info));
   shell_.SetStatusText("Протокол сохранён в файл \"" + file + "\"");
+  if (on_saved) on_saved(file);
   return true;
 }
 

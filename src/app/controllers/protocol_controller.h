@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +34,11 @@ class ProtocolController : public QObject {
   bool SaveProtocol();
   /// "Печать протокола...": true when pages went to a printer.
   bool PrintProtocol();
+
+  /// Called with the sample name and operator each time they are given.
+  std::function<void(const AnalysisInfo&)> on_info_given;
+  /// Called after a protocol file was written.
+  std::function<void(const QString& file)> on_saved;
 
   /// What the next protocol says besides the album (tests).
   ProtocolInput Input(const AnalysisInfo& info) const;

@@ -147,6 +147,7 @@ SampleRunReport SampleController::RunSampleFiles(const QStringList& files) {
     report = SampleRun(paths, source, view_, album_, traces_, options);
   }
   journal_.SampleOpened(report, started_at);
+  analysis_info_ = AnalysisInfo{};
   // A completed run has shown its last image at its album stage; a run that
   // stopped shows what it left.
   if (!report.completed) emit imageChanged();
@@ -178,14 +179,13 @@ bool SampleController::SaveResults() {
   return true;
 }
 
-void SampleController::RecordInJournal(const QString& results_file) {
+void SampleController::RecordInJournal(const QString& saved_file) {
   try {
     BusyGuard busy(shell_, texts::kRecordingInJournal);
-    // Sample and operator are not asked for yet: the first image's name.
-    journal_.Record(album_, traces_, AnalysisInfo{});
+    journal_.Record(album_, traces_, analysis_info_);
   } catch (const JournalError& e) {
     // The file is written; only the journal is behind.
-    shell_.ShowMessageDialog(texts::kResultsSavedPrefix + results_file +
+    shell_.ShowMessageDialog(texts::kResultsSavedPrefix + saved_file +
                                  "\", но анализ не внесён в журнал.\n" +
                                  QString::fromStdString(e.what()),
                              QString(), MessageType::kWarning, MessageButtons::kOk);

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "album/album.h"
+#include "album/analysis_info.h"
 #include "album/sample_run.h"
 #include "app/controllers/journal_recorder.h"
 #include "objects/vemo_trace.h"
@@ -33,6 +34,12 @@ class SampleController : public QObject {
   /// `Thumbs` to the chosen file, then opened with its program. Returns true
   /// when a file was written.
   bool SaveResults();
+  /// Sample name and operator as given for the protocol: they name the
+  /// analysis in the journal until the next sample is opened.
+  void SetAnalysisInfo(const AnalysisInfo& info) { analysis_info_ = info; }
+  /// Records the saved album (results or protocol in `saved_file`) in the
+  /// journal; a failure is a warning, the saved file stays.
+  void RecordInJournal(const QString& saved_file);
 
  signals:
   /// The view's image or mask changed during or after a run.
@@ -51,10 +58,6 @@ class SampleController : public QObject {
   void panelsSet(const QString& thumbs, const QString& filter, const QString& preview);
 
  private:
-  /// Records the saved album in the journal; a failure is a warning, the
-  /// results file stays.
-  void RecordInJournal(const QString& results_file);
-
   Shell& shell_;
   Dialogs& dialogs_;
   SampleView& view_;
@@ -62,6 +65,7 @@ class SampleController : public QObject {
   TTraces& traces_;
   AlbumController& album_controller_;
   JournalRecorder journal_;
+  AnalysisInfo analysis_info_;  // empty sample name: the first image's name
 };
 
 }  // namespace vemo
