@@ -128,7 +128,10 @@ void PrintList(const std::vector<AnalysisSummary>& list, std::FILE* out) {
                        "\t" + a.operator_name.value_or("-") + "\t" +
                        std::to_string(a.objects_album) + "\t" + std::to_string(a.objects_filter) +
                        "\t";
-    for (int f = 0; f < kFractionCount; ++f) line += (f ? " " : "") + Percent(a.area_share[f]);
+    for (int f = 0; f < kFractionCount; ++f) {
+      if (f) line += ' ';
+      line += Percent(a.area_share[f]);
+    }
     std::fprintf(out, "%s\n", line.c_str());
   }
 }

@@ -15,7 +15,10 @@ std::string JournalLocation::DisplayName() const {
   std::string url = "postgresql://";
   if (!user.empty()) url += user + "@";
   url += host;
-  if (port >= 0) url += ":" + std::to_string(port);
+  if (port >= 0) {
+    url += ':';
+    url += std::to_string(port);
+  }
   return url + "/" + database;
 }
 

@@ -38,7 +38,11 @@ std::string CsvField(const std::string& text) {
 std::string AnalysisListCsv(const std::vector<AnalysisSummary>& list) {
   std::string out = "id,started_at,sample,operator,objects_album,objects_filter";
   for (const char* kind : {"area_", "count_"}) {
-    for (int f = 0; f < kFractionCount; ++f) out += "," + std::string(kind) + std::to_string(f);
+    for (int f = 0; f < kFractionCount; ++f) {
+      out += ',';
+      out += kind;
+      out += std::to_string(f);
+    }
   }
   out += "\n";
   for (const AnalysisSummary& a : list) {
