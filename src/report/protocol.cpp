@@ -75,10 +75,10 @@ std::string SizeText(const ProtocolImage& image) {
   return std::to_string(w) + " × " + std::to_string(h) + " пикс.";
 }
 
-std::string ImageLine(int index, const ProtocolImage& image) {
-  std::string line = std::to_string(index + 1) + ". " +
-                     QFileInfo(Q(image.path)).fileName().toStdString() + ": " + SizeText(image) +
-                     "; фон R " + std::to_string(image.background.r) + ", G " +
+// What the run found in one image, under its file name; two lines, so that a
+// long scan name does not push the thresholds out of the page.
+std::string ImageDetails(const ProtocolImage& image) {
+  std::string line = SizeText(image) + "; фон R " + std::to_string(image.background.r) + ", G " +
                      std::to_string(image.background.g) + ", B " +
                      std::to_string(image.background.b) + "; ";
   if (image.mask_from_file || image.threshold1 < 0) {
@@ -245,7 +245,10 @@ std::vector<Block> ProtocolBlocks(const ProtocolInput& in, const FractionChartDa
 
   blocks.push_back(Heading(QString("Снимки (%1)").arg(in.images.size())));
   for (std::size_t i = 0; i < in.images.size(); ++i) {
-    blocks.push_back(TextBlock(Q(ImageLine(static_cast<int>(i), in.images[i])), 8, false, 13));
+    blocks.push_back(TextBlock(QString("%1. ").arg(i + 1) +
+                                   QFileInfo(Q(in.images[i].path)).fileName(),
+                               8, false, 12));
+    blocks.push_back(TextBlock("     " + Q(ImageDetails(in.images[i])), 8, false, 13, kMuted));
   }
 
   const int in_album = in.album->Thumbs.Count();
