@@ -114,7 +114,7 @@ TEST_F(ProtocolTest, TextHoldsTheSampleTheFractionsAndTheSharesAsPrinted) {
   ASSERT_FALSE(text.isEmpty()) << "pdftotext is missing or failed";
   for (const char* expected :
        {"Протокол анализа фракционного состава гречихи", "Партия 12/7", "Иванова А. А.",
-        "13.12.2026 08:30", "lot.png: 900 × 700 пикс.", "Тоньше 3,3 мм", "Удалено фильтром"}) {
+        "13.12.2026 08:30", "1. lot.png", "900 × 700 пикс.; фон R", "Тоньше 3,3 мм", "Удалено фильтром"}) {
     EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
   }
   // Every label, and both shares of every fraction as the table prints them:
