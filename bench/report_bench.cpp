@@ -17,6 +17,8 @@
 #include "export/fraction_results.h"
 #include "report/fraction_chart.h"
 #include "report/protocol.h"
+#include "support/memory_image_source.h"
+#include "support/recording_host.h"
 #include "support/synthetic_scan.h"
 
 namespace vemo {
@@ -34,31 +36,12 @@ void EnsureGuiApplication() {
   app = std::make_unique<QGuiApplication>(argc, argv);
 }
 
-class ScanSource : public ImageSource {
- public:
-  explicit ScanSource(Image24 image) : image_(std::move(image)) {}
-  bool CheckImageFormat(const std::string&) override { return true; }
-  Image24 LoadImage(const std::string&) override { return image_; }
-
- private:
-  Image24 image_;
-};
-
-class QuietHost : public Host {
- public:
-  void Status(const std::string&) override {}
-  void Progress(int) override {}
-  int Message(const std::string&, const std::string&, MessageType, MessageButtons) override {
-    return kResultOk;
-  }
-};
-
 // The album of the A4 page, built once.
 struct A4Album {
   A4Album() {
-    QuietHost host;
+    RecordingHost host;
     ScopedHost scoped(&host);
-    ScanSource source(MakeSyntheticScan().image);
+    MemoryImageSource source("a4.tif", MakeSyntheticScan().image);
     SampleView view;
     SampleRunOptions options;
     options.use_side_files = false;

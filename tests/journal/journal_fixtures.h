@@ -11,6 +11,7 @@
 #include "album/sample_run.h"
 #include "journal/analysis_record.h"
 #include "pg_test_server.h"
+#include "support/memory_image_source.h"
 #include "support/recording_host.h"
 #include "support/synthetic_scan.h"
 
@@ -48,14 +49,6 @@ inline std::string NewJournalName(Backend backend, const TempDir& dir) {
   return (dir.path() / ("journal" + std::to_string(++counter) + ".sqlite")).string();
 }
 
-/// Serves synthetic scans from memory.
-class MemorySource : public ImageSource {
- public:
-  bool CheckImageFormat(const std::string& path) override { return images.count(path) > 0; }
-  Image24 LoadImage(const std::string& path) override { return images.at(path); }
-  std::map<std::string, Image24> images;
-};
-
 /// A finished run of two small synthetic scans: its files, album and objects.
 struct RunAlbum {
   std::vector<SampleFileReport> files;
@@ -65,7 +58,7 @@ struct RunAlbum {
 
 inline RunAlbum MakeRunAlbum(std::uint64_t seed = 3, int grains = 12) {
   RunAlbum run;
-  MemorySource source;
+  MemoryImageSource source;
   std::vector<std::string> names;
   for (int k = 0; k < 2; ++k) {
     SyntheticScanOptions o;

@@ -14,6 +14,8 @@
 #include "export/fraction_results.h"
 #include "gui_environment.h"
 #include "report/fraction_chart.h"
+#include "support/memory_image_source.h"
+#include "support/recording_host.h"
 #include "support/synthetic_scan.h"
 
 namespace vemo {
@@ -21,25 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Hands the run a synthetic scan instead of a file.
-class ScanSource : public ImageSource {
- public:
-  explicit ScanSource(Image24 image) : image_(std::move(image)) {}
-  bool CheckImageFormat(const std::string&) override { return true; }
-  Image24 LoadImage(const std::string&) override { return image_; }
-
- private:
-  Image24 image_;
-};
-
-class SilentHost : public Host {
- public:
-  void Status(const std::string&) override {}
-  void Progress(int) override {}
-  int Message(const std::string&, const std::string&, MessageType, MessageButtons) override {
-    return kResultOk;
-  }
-};
 
 class ProtocolTest : public ::testing::Test {
  protected:
@@ -58,8 +41,8 @@ class ProtocolTest : public ::testing::Test {
     o.height_px = 700;
     o.grain_count = grains;
     o.seed = 5;
-    ScanSource source(MakeSyntheticScan(o).image);
-    SilentHost host;
+    MemoryImageSource source("lot.png", MakeSyntheticScan(o).image);
+    RecordingHost host;
     ScopedHost scoped(&host);
     SampleView view;
     SampleRunOptions options;
