@@ -117,7 +117,7 @@ namespace {
 FractionChartLayout LayoutChart(const QRectF& area, const FractionChartData& data, double t) {
   FractionChartLayout layout;
   layout.text_px = t;
-  double largest = 0;
+  double largest = Finite(data.share_axis_at_least);
   for (int f = 0; f < kFractionCount; ++f) {
     largest = std::max({largest, Finite(data.table.shares.by_area[f]),
                         Finite(data.table.shares.by_count[f])});

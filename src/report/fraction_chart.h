@@ -26,6 +26,9 @@ struct FractionChartData {
   std::array<int, kThicknessBins> histogram{};   ///< objects per bin
   int below_range = 0;                           ///< thickness <= 3.0 mm
   int above_range = 0;                           ///< thickness > 6.0 mm
+  /// The share axis reaches at least this share: charts set side by side
+  /// then share one scale, and equal bars mean equal shares.
+  double share_axis_at_least = 0;
 };
 
 /// The album objects' table (the fraction results' own) and histogram.

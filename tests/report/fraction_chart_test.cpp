@@ -137,6 +137,21 @@ TEST(FractionChart, DrawsTheBarsInTheirColours) {
   EXPECT_EQ(image.pixelColor(empty.toPoint()), QColor(Qt::white));
 }
 
+TEST(FractionChart, ChartsSideBySideShareOneScale) {
+  FractionChartData small, large;
+  small.table.shares.by_area = {0.2, 0.1, 0.1, 0.1, 0.1, 0.2, 0.2};
+  large.table.shares.by_area = {0.7, 0.05, 0.05, 0.05, 0.05, 0.05, 0.05};
+  const QRectF area(0, 0, 400, 300);
+  // On its own the smaller album fills its chart; beside the larger one its
+  // 20 % bar is as tall as a 20 % bar there would be.
+  EXPECT_LT(LayoutFractionChart(area, small).axis_max, LayoutFractionChart(area, large).axis_max);
+  small.share_axis_at_least = large.share_axis_at_least = 0.7;
+  const FractionChartLayout a = LayoutFractionChart(area, small);
+  const FractionChartLayout b = LayoutFractionChart(area, large);
+  EXPECT_EQ(a.axis_max, b.axis_max);
+  EXPECT_NEAR(a.area_bars[0].height() * 3.5, b.area_bars[0].height(), 1e-9);
+}
+
 TEST(FractionChart, EmptyAlbumDrawsWithoutBars) {
   const FractionChartData data = FractionChartDataOf({});
   const FractionChartLayout layout = LayoutFractionChart(QRectF(0, 0, 400, 300), data);

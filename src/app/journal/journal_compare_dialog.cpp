@@ -9,6 +9,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 #include "report/fraction_chart.h"
@@ -26,8 +27,9 @@ QString AnalysisTitle(const AnalysisSummary& analysis) {
          QString(" (№%1)").arg(analysis.id);
 }
 
-FractionBarsWidget::FractionBarsWidget(const AnalysisSummary& analysis, QWidget* parent)
-    : QWidget(parent), analysis_(analysis) {
+FractionBarsWidget::FractionBarsWidget(const AnalysisSummary& analysis, double axis_share,
+                                       QWidget* parent)
+    : QWidget(parent), analysis_(analysis), axis_share_(axis_share) {
   setMinimumSize(260, 280);
 }
 
@@ -45,6 +47,7 @@ void FractionBarsWidget::paintEvent(QPaintEvent*) {
   data.table.shares.by_count = analysis_.count_share;
   data.table.counts = analysis_.objects;
   data.table.total_count = analysis_.objects_album;
+  data.share_axis_at_least = axis_share_;
   data.table.thinner_count = std::max(
       0, analysis_.objects_album - std::accumulate(analysis_.objects.begin(), analysis_.objects.end(), 0));
   DrawFractionChart(painter, QRectF(6, title.bottom() + 4, width() - 12, height() - title.bottom() - 10),
@@ -56,9 +59,16 @@ JournalCompareDialog::JournalCompareDialog(const std::vector<AnalysisSummary>& a
     : QDialog(parent) {
   setWindowTitle("Сравнение анализов");
   setObjectName("JournalCompareDialog");
+  double largest = 0;
+  for (const AnalysisSummary& a : analyses) {
+    for (int f = 0; f < kFractionCount; ++f) {
+      if (std::isfinite(a.area_share[f])) largest = std::max(largest, a.area_share[f]);
+      if (std::isfinite(a.count_share[f])) largest = std::max(largest, a.count_share[f]);
+    }
+  }
   auto* charts = new QHBoxLayout;
   for (const AnalysisSummary& a : analyses) {
-    auto* chart = new FractionBarsWidget(a);
+    auto* chart = new FractionBarsWidget(a, largest);
     charts_.push_back(chart);
     charts->addWidget(chart);
   }

@@ -17,7 +17,10 @@ namespace vemo {
 class FractionBarsWidget : public QWidget {
   Q_OBJECT
  public:
-  explicit FractionBarsWidget(const AnalysisSummary& analysis, QWidget* parent = nullptr);
+  /// `axis_share`: the largest share of all analyses compared, so that every
+  /// chart has the same scale.
+  explicit FractionBarsWidget(const AnalysisSummary& analysis, double axis_share = 0,
+                              QWidget* parent = nullptr);
   const AnalysisSummary& analysis() const { return analysis_; }
 
  protected:
@@ -25,6 +28,7 @@ class FractionBarsWidget : public QWidget {
 
  private:
   AnalysisSummary analysis_;
+  double axis_share_ = 0;
 };
 
 /// "Сравнение анализов": the fraction charts of two to six analyses side by
