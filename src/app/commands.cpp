@@ -68,6 +68,24 @@ QIcon CopyIcon() {
   return QIcon(pixmap);
 }
 
+// A printer with a sheet coming out: printing the protocol.
+QIcon PrinterIcon() {
+  QPixmap pixmap(kSmallIconPx, kSmallIconPx);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setPen(QColor(0x30, 0x30, 0x30));
+  p.setBrush(Qt::white);
+  p.drawRect(5, 1, 9, 6);  // the sheet waiting
+  p.setBrush(QColor(0x70, 0x78, 0x88));
+  p.drawRoundedRect(1, 6, 17, 8, 2, 2);  // the body
+  p.setBrush(Qt::white);
+  p.drawRect(5, 11, 9, 7);  // the printed sheet
+  p.setPen(QColor(0x90, 0x90, 0x90));
+  p.drawLine(7, 14, 12, 14);
+  p.drawLine(7, 16, 12, 16);
+  return QIcon(pixmap);
+}
+
 // The whole picture with the visible part marked: the navigator.
 QIcon NavigatorIcon() {
   QPixmap pixmap(kSmallIconPx, kSmallIconPx);
@@ -230,10 +248,11 @@ Commands BuildCommands(QMainWindow* window) {
   c.BtnRestoreAlbum =
       MakeAction(window, "Восстановить альбом", {}, StdIcon(QStyle::SP_BrowserReload));
   c.BtnSaveProtocol = MakeAction(window, "Сохранить протокол...",
-                                 "Сохранить протокол анализа в файл PDF",
+                                 "Сохранить протокол...|Сохранить протокол анализа в файл PDF",
                                  StdIcon(QStyle::SP_DialogSaveButton));
-  c.BtnPrintProtocol = MakeAction(window, "Печать протокола...", "Напечатать протокол анализа",
-                                  TextIcon("⎙", Qt::black));
+  c.BtnPrintProtocol = MakeAction(window, "Печать протокола...",
+                                  "Печать протокола...|Напечатать протокол анализа",
+                                  PrinterIcon());
   c.BtnThumbsSize = new QSpinBox;
   c.BtnThumbsSize->setRange(kMinThumbSize, kMaxThumbSize);
   c.BtnThumbsSize->setValue(kDefaultThumbSize);
@@ -266,7 +285,15 @@ Commands BuildCommands(QMainWindow* window) {
   c.AlbumCommandBar->addActions({c.BtnThumbsDel, c.BtnThumbCopy, c.BtnThumbProp});
   c.AlbumCommandBar->addSeparator();
   c.AlbumCommandBar->addActions({c.BtnThumbsFilter, c.BtnRestoreAlbum});
+  c.AlbumCommandBar->addSeparator();
   c.AlbumCommandBar->addActions({c.BtnSaveProtocol, c.BtnPrintProtocol});
+  // Icons only, their names in the tooltips: with their texts the bar no
+  // longer fits a 1366-pixel screen and hides "Цвет" behind its » menu.
+  for (QAction* action : {c.BtnSaveProtocol, c.BtnPrintProtocol}) {
+    if (auto* button = qobject_cast<QToolButton*>(c.AlbumCommandBar->widgetForAction(action))) {
+      button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    }
+  }
   c.AlbumCommandBar->addWidget(Labelled("Размер", c.BtnThumbsSize));
   c.AlbumCommandBar->addWidget(c.BtnThumbsBgColor);
   c.AlbumCommandBar->addWidget(Labelled("Цвет", c.BtnThumbsInfoColor));
