@@ -35,19 +35,29 @@ QAction* MakeAction(QObject* owner, const QString& caption, const QString& hint 
 
 QIcon StdIcon(QStyle::StandardPixmap which) { return QApplication::style()->standardIcon(which); }
 
-// Small drawn pictures for the commands the style has no picture for.
-QIcon TextIcon(const QString& glyph, const QColor& colour) {
+// A small transparent picture drawn by `paint`.
+template <typename Paint>
+QIcon SmallIcon(Paint paint) {
   QPixmap pixmap(kSmallIconPx, kSmallIconPx);
   pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(colour);
-  QFont font("DejaVu Sans");
-  font.setPixelSize(kSmallIconPx - 4);
-  font.setBold(true);
-  p.setFont(font);
-  p.drawText(pixmap.rect(), Qt::AlignCenter, glyph);
+  {
+    QPainter p(&pixmap);
+    paint(p);
+  }
   return QIcon(pixmap);
+}
+
+// Small drawn pictures for the commands the style has no picture for.
+QIcon TextIcon(const QString& glyph, const QColor& colour) {
+  return SmallIcon([&](QPainter& p) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(colour);
+    QFont font("DejaVu Sans");
+    font.setPixelSize(kSmallIconPx - 4);
+    font.setBold(true);
+    p.setFont(font);
+    p.drawText(QRect(0, 0, kSmallIconPx, kSmallIconPx), Qt::AlignCenter, glyph);
+  });
 }
 
 // The tools show the picture of their own cursor.
@@ -58,61 +68,53 @@ QIcon CursorIcon(int number) {
 
 // Two sheets, one over the other: a copy.
 QIcon CopyIcon() {
-  QPixmap pixmap(kSmallIconPx, kSmallIconPx);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setPen(QColor(0x30, 0x50, 0x90));
-  p.setBrush(Qt::white);
-  p.drawRect(2, 2, 10, 12);
-  p.drawRect(7, 6, 10, 12);
-  return QIcon(pixmap);
+  return SmallIcon([&](QPainter& p) {
+    p.setPen(QColor(0x30, 0x50, 0x90));
+    p.setBrush(Qt::white);
+    p.drawRect(2, 2, 10, 12);
+    p.drawRect(7, 6, 10, 12);
+  });
 }
 
 // A printer with a sheet coming out: printing the protocol.
 QIcon PrinterIcon() {
-  QPixmap pixmap(kSmallIconPx, kSmallIconPx);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setPen(QColor(0x30, 0x30, 0x30));
-  p.setBrush(Qt::white);
-  p.drawRect(5, 1, 9, 6);  // the sheet waiting
-  p.setBrush(QColor(0x70, 0x78, 0x88));
-  p.drawRoundedRect(1, 6, 17, 8, 2, 2);  // the body
-  p.setBrush(Qt::white);
-  p.drawRect(5, 11, 9, 7);  // the printed sheet
-  p.setPen(QColor(0x90, 0x90, 0x90));
-  p.drawLine(7, 14, 12, 14);
-  p.drawLine(7, 16, 12, 16);
-  return QIcon(pixmap);
+  return SmallIcon([&](QPainter& p) {
+    p.setPen(QColor(0x30, 0x30, 0x30));
+    p.setBrush(Qt::white);
+    p.drawRect(5, 1, 9, 6);  // the sheet waiting
+    p.setBrush(QColor(0x70, 0x78, 0x88));
+    p.drawRoundedRect(1, 6, 17, 8, 2, 2);  // the body
+    p.setBrush(Qt::white);
+    p.drawRect(5, 11, 9, 7);  // the printed sheet
+    p.setPen(QColor(0x90, 0x90, 0x90));
+    p.drawLine(7, 14, 12, 14);
+    p.drawLine(7, 16, 12, 16);
+  });
 }
 
 // The whole picture with the visible part marked: the navigator.
 QIcon NavigatorIcon() {
-  QPixmap pixmap(kSmallIconPx, kSmallIconPx);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setPen(QColor(0x20, 0x20, 0x80));
-  p.setBrush(QColor(0xD8, 0xE0, 0xF0));
-  p.drawRect(1, 3, 17, 13);
-  p.setPen(QPen(Qt::red, 1.5));
-  p.setBrush(Qt::NoBrush);
-  p.drawRect(6, 6, 7, 6);
-  return QIcon(pixmap);
+  return SmallIcon([&](QPainter& p) {
+    p.setPen(QColor(0x20, 0x20, 0x80));
+    p.setBrush(QColor(0xD8, 0xE0, 0xF0));
+    p.drawRect(1, 3, 17, 13);
+    p.setPen(QPen(Qt::red, 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(6, 6, 7, 6);
+  });
 }
 
 // A colour chip wider than high on a shadow: a plain square or circle
 // reads as an unticked check box or radio button.
 QIcon SwatchIcon(const QColor& colour) {
-  QPixmap pixmap(kSmallIconPx, kSmallIconPx);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(0x90, 0x90, 0x90));
-  p.drawRect(3, 6, 17, 11);
-  p.setPen(QColor(0x30, 0x30, 0x30));
-  p.setBrush(colour);
-  p.drawRect(1, 4, 16, 10);
-  return QIcon(pixmap);
+  return SmallIcon([&](QPainter& p) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x90, 0x90, 0x90));
+    p.drawRect(3, 6, 17, 11);
+    p.setPen(QColor(0x30, 0x30, 0x30));
+    p.setBrush(colour);
+    p.drawRect(1, 4, 16, 10);
+  });
 }
 
 QWidget* Spacer() {

@@ -218,16 +218,7 @@ int RunBatch(const BatchOptions& options, std::FILE* out, ConsoleHost& host) {
     protocol.info = AnalysisInfoOf(options);
     protocol.analysed_at = ProtocolTimestampNow();
     protocol.program = ProtocolProgramName();
-    for (const BatchFileInfo& f : files) {
-      ProtocolImage image;
-      image.path = f.path;
-      image.background = f.background;
-      image.mask_from_file = f.mask_from_file;
-      image.threshold1 = f.threshold1;
-      image.threshold2 = f.threshold2;
-      image.objects_added = f.objects_added;
-      protocol.images.push_back(image);
-    }
+    protocol.images = ProtocolImagesOf(report.files);
     protocol.album = &album;
     protocol.traces = &traces;
     try {

@@ -145,19 +145,24 @@ FractionChartLayout LayoutChart(const QRectF& area, const FractionChartData& dat
   return layout;
 }
 
+// A picture's bold title on the first line of `area`, in a painter saved for
+// the picture.
+void BeginPicture(QPainter& p, const QRectF& area, double t, const char* title) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  p.setFont(ChartFont(1.1 * t, true));
+  p.setPen(kInk);
+  p.drawText(QRectF(area.left(), area.top(), area.width(), 1.6 * t),
+             Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(title));
+}
+
 void DrawChart(QPainter& p, const QRectF& area, const FractionChartData& data, double t_px) {
   const FractionChartLayout layout = LayoutChart(area, data, t_px);
   const double t = layout.text_px;
   const QRectF& plot = layout.plot;
-  p.save();
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setRenderHint(QPainter::TextAntialiasing);
-
   // Title, then the legend on a line of its own so a narrow panel keeps both.
-  p.setFont(ChartFont(1.1 * t, true));
-  p.setPen(kInk);
-  p.drawText(QRectF(area.left(), area.top(), area.width(), 1.6 * t),
-             Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8("Фракционный состав"));
+  BeginPicture(p, area, t, "Фракционный состав");
   p.setFont(ChartFont(t));
   const double legend_y = area.top() + 1.7 * t;
   DrawLegendItem(p, QPointF(area.left() + 3.6 * t, legend_y), t, kAreaColor,
@@ -232,13 +237,7 @@ void DrawChart(QPainter& p, const QRectF& area, const FractionChartData& data, d
 }
 
 void DrawHistogram(QPainter& p, const QRectF& area, const FractionChartData& data, double t) {
-  p.save();
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setRenderHint(QPainter::TextAntialiasing);
-  p.setFont(ChartFont(1.1 * t, true));
-  p.setPen(kInk);
-  p.drawText(QRectF(area.left(), area.top(), area.width(), 1.6 * t),
-             Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8("Толщина объектов, мм"));
+  BeginPicture(p, area, t, "Толщина объектов, мм");
   p.setFont(ChartFont(0.85 * t));
   p.setPen(kMutedInk);
   QString outside = QString::fromUtf8("шаг 0,05 мм");

@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
-#include <QImageReader>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -65,14 +64,8 @@ struct Placed {
 };
 
 std::string SizeText(const ProtocolImage& image) {
-  int w = image.width_px, h = image.height_px;
-  if (w <= 0 || h <= 0) {
-    const QSize size = QImageReader(Q(image.path)).size();
-    w = size.width();
-    h = size.height();
-  }
-  if (w <= 0 || h <= 0) return "размер неизвестен";
-  return std::to_string(w) + " × " + std::to_string(h) + " пикс.";
+  if (image.width_px <= 0 || image.height_px <= 0) return "размер неизвестен";
+  return std::to_string(image.width_px) + " × " + std::to_string(image.height_px) + " пикс.";
 }
 
 // What the run found in one image, under its file name; two lines, so that a
@@ -383,6 +376,23 @@ std::string ProtocolProgramName() {
 
 std::string ProtocolTimestampNow() {
   return QDateTime::currentDateTime().toString("dd.MM.yyyy HH:mm").toStdString();
+}
+
+std::vector<ProtocolImage> ProtocolImagesOf(const std::vector<SampleFileReport>& files) {
+  std::vector<ProtocolImage> images;
+  for (const SampleFileReport& f : files) {
+    ProtocolImage image;
+    image.path = f.path;
+    image.width_px = f.width_px;
+    image.height_px = f.height_px;
+    image.background = f.background;
+    image.mask_from_file = f.mask_from_file;
+    image.threshold1 = f.threshold1 ? *f.threshold1 : -1;
+    image.threshold2 = f.threshold2 ? *f.threshold2 : -1;
+    image.objects_added = f.objects_added;
+    images.push_back(image);
+  }
+  return images;
 }
 
 }  // namespace vemo

@@ -5,6 +5,7 @@
 
 #include "album/album.h"
 #include "album/analysis_info.h"
+#include "album/sample_run.h"
 #include "core/image24.h"
 #include "objects/vemo_trace.h"
 
@@ -15,8 +16,7 @@ namespace vemo {
 /// One image of the analysed sample as the protocol lists it.
 struct ProtocolImage {
   std::string path;
-  /// Size in pixels; 0 x 0: read from the file's header when the protocol is
-  /// drawn (no decoding).
+  /// Size in pixels; 0 x 0 when unknown.
   int width_px = 0;
   int height_px = 0;
   Bgr background{};
@@ -26,6 +26,9 @@ struct ProtocolImage {
   int threshold2 = -1;
   int objects_added = 0;
 };
+
+/// The images of a sample run as the protocol lists them.
+std::vector<ProtocolImage> ProtocolImagesOf(const std::vector<SampleFileReport>& files);
 
 /// Everything a protocol shows besides the album itself.
 struct ProtocolInput {

@@ -23,12 +23,6 @@ using namespace vemo::testing;
 
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  file.open(QIODevice::ReadOnly);
-  return file.readAll();
-}
-
 // A 2 x 2 image: (255, 0, 16) (7, 7, 7) / (1, 2, 3) (200, 100, 0), red-green-blue.
 Image24 TwoByTwo() {
   Image24 image(2, 2);

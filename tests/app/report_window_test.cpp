@@ -21,12 +21,6 @@ using namespace vemo::testing;
 
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  file.open(QIODevice::ReadOnly);
-  return file.readAll();
-}
-
 // The number cell (row, column) of a fraction sheet, read from its records.
 double SheetNumber(const QByteArray& sheet, int row, int column) {
   int at = 0;

@@ -26,16 +26,6 @@
 using namespace vemo;
 using namespace vemo::testing;
 
-namespace {
-
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  file.open(QIODevice::ReadOnly);
-  return file.readAll();
-}
-
-}  // namespace
-
 class SampleCommandTest : public QObject {
   Q_OBJECT
  private slots:

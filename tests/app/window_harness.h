@@ -3,7 +3,9 @@
 // A main window whose dialogs answer from a script and whose message boxes
 // are recorded instead of shown, so no test blocks in a modal event loop.
 
+#include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QSettings>
 #include <QStandardPaths>
@@ -102,6 +104,13 @@ struct WindowHarness {
   int beeps = 0;
   int yes_no_answer = kResultYes;
 };
+
+/// The whole content of a file; empty when it cannot be read.
+inline QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  file.open(QIODevice::ReadOnly);
+  return file.readAll();
+}
 
 /// A small synthetic scan written as PNG into `dir`; returns its path.
 inline QString WriteScan(const QTemporaryDir& dir, const QString& name, std::uint64_t seed,

@@ -57,17 +57,7 @@ class ProtocolTest : public ::testing::Test {
     in.info = {"Партия 12/7", "Иванова А. А."};
     in.analysed_at = "13.12.2026 08:30";
     in.program = ProtocolProgramName();
-    for (const SampleFileReport& f : report_.files) {
-      ProtocolImage image;
-      image.path = f.path;
-      image.width_px = 900;
-      image.height_px = 700;
-      image.background = f.background;
-      image.threshold1 = f.threshold1 ? *f.threshold1 : -1;
-      image.threshold2 = f.threshold2 ? *f.threshold2 : -1;
-      image.objects_added = f.objects_added;
-      in.images.push_back(image);
-    }
+    in.images = ProtocolImagesOf(report_.files);
     in.album = &album_;
     in.traces = &traces_;
     return in;

@@ -22,19 +22,9 @@ ProtocolController::ProtocolController(Shell& shell, Dialogs& dialogs, const Alb
     : QObject(parent), shell_(shell), dialogs_(dialogs), album_(album), traces_(traces) {}
 
 void ProtocolController::SampleOpened(const SampleRunReport& report) {
-  images_.clear();
+  images_ = ProtocolImagesOf(report.files);
   std::vector<std::string> paths;
-  for (const SampleFileReport& f : report.files) {
-    ProtocolImage image;
-    image.path = f.path;
-    image.background = f.background;
-    image.mask_from_file = f.mask_from_file;
-    image.threshold1 = f.threshold1 ? *f.threshold1 : -1;
-    image.threshold2 = f.threshold2 ? *f.threshold2 : -1;
-    image.objects_added = f.objects_added;
-    images_.push_back(image);
-    paths.push_back(f.path);
-  }
+  for (const SampleFileReport& f : report.files) paths.push_back(f.path);
   analysed_at_ = ProtocolTimestampNow();
   default_sample_ = DefaultSampleName(paths);
   sample_.clear();
