@@ -14,6 +14,7 @@
 #include "objects/vemo_cutter.h"
 #include "pipeline/background.h"
 #include "pipeline/mask_building.h"
+#include "pipeline/robust_mask.h"
 #include "pipeline/side_files.h"
 
 namespace vemo {
@@ -31,8 +32,10 @@ SampleFileReport ProcessFile(const std::string& path, SampleView& view, Album& a
                              const std::function<void(RunStage)>& stage, Bgr& background) {
   SampleFileReport file;
   file.path = path;
+  const SegmentationMode mode = options.mask_recipe.mode;
+  file.segmentation = mode;
   const auto color_path = ColorFilePath(path);
-  const auto mask_path = MaskFilePath(path);
+  const auto mask_path = MaskFilePath(path, mode);
 
   // A side file that may not be read or replaced is told about and left
   // alone; any other failed write ends the run, with the reason.
@@ -98,9 +101,13 @@ SampleFileReport ProcessFile(const std::string& path, SampleView& view, Album& a
   auto start_palette = [&] { palette = StartAlbumQuantizer(view.image, kPaletteSize); };
   if (!file.mask_from_file) {
     stage(RunStage::kMask);
-    const MaskBuildResult thresholds = BuildSampleMask(view, start_palette);
-    file.threshold1 = thresholds.t1;
-    file.threshold2 = thresholds.t2;
+    if (mode == SegmentationMode::kRobust) {
+      BuildRobustMask(view, start_palette);
+    } else {
+      const MaskBuildResult thresholds = BuildSampleMask(view, start_palette);
+      file.threshold1 = thresholds.t1;
+      file.threshold2 = thresholds.t2;
+    }
     stage(RunStage::kSizeFilter);
     SetStatusText(kStatusSizeFilter);
     FilterMaskObjects(view.image, view.mask, lengths.min_chord_px, lengths.max_chord_px, true);

@@ -10,6 +10,7 @@
 #include "core/image_source.h"
 #include "core/sample_view.h"
 #include "objects/size_limits.h"
+#include "pipeline/mask_recipe.h"
 #include "objects/vemo_trace.h"
 
 namespace vemo {
@@ -34,6 +35,9 @@ using RunStageCallback = std::function<void(RunStage stage, int file_index)>;
 struct SampleRunOptions {
   /// Read and write the ".color" and ".mask" files next to each image.
   bool use_side_files = true;
+  /// How each image's mask is built when no mask file of the recipe's mode
+  /// is stored.
+  MaskRecipe mask_recipe;
   /// Told about every stage; may be empty.
   RunStageCallback on_stage;
   /// Added to the message of a side file that could not be written (the
@@ -46,9 +50,13 @@ struct SampleFileReport {
   std::string path;
   Bgr background{};
   bool background_from_file = false;
-  /// True when the mask came from F + ".mask" and mask building was skipped.
+  /// The mode the mask was built with, or whose mask file was read.
+  SegmentationMode segmentation = SegmentationMode::kStandard;
+  /// True when the mask came from the mode's mask file (F + ".mask", or
+  /// F + ".robust.mask") and mask building was skipped.
   bool mask_from_file = false;
-  /// The two thresholds of mask building; absent when the mask was read.
+  /// The two thresholds of the standard mask building; absent when the mask
+  /// was read or built in the robust mode.
   std::optional<std::uint8_t> threshold1;
   std::optional<std::uint8_t> threshold2;
   /// The image's objects are `Traces` indices first_object ..

@@ -230,6 +230,11 @@ std::filesystem::path MaskFilePath(std::string_view image_file_utf8) {
   return WithSuffix(image_file_utf8, u8".mask");
 }
 
+std::filesystem::path MaskFilePath(std::string_view image_file_utf8, SegmentationMode mode) {
+  return mode == SegmentationMode::kRobust ? WithSuffix(image_file_utf8, u8".robust.mask")
+                                           : MaskFilePath(image_file_utf8);
+}
+
 bool SideFileExists(const std::filesystem::path& path) {
   std::error_code error;
   const fs::file_status status = fs::status(path, error);

@@ -10,6 +10,7 @@
 
 #include "core/image24.h"
 #include "core/selection_mask.h"
+#include "pipeline/mask_recipe.h"
 
 namespace vemo {
 
@@ -33,6 +34,10 @@ class SideFileError : public std::runtime_error {
 std::filesystem::path ColorFilePath(std::string_view image_file_utf8);
 /// The mask file of an image: its full name (UTF-8) followed by ".mask".
 std::filesystem::path MaskFilePath(std::string_view image_file_utf8);
+/// The mask file of an image in a segmentation mode: ".mask" for the
+/// standard mode, ".robust.mask" for the robust one, so that a stored mask
+/// keeps the meaning it was made with.
+std::filesystem::path MaskFilePath(std::string_view image_file_utf8, SegmentationMode mode);
 
 /// True when `path` names an existing file that is not a directory (a side
 /// file counts only then).
