@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "export/byte_stream.h"
 
@@ -114,6 +115,125 @@ std::string PercentText(double share) {
 
 namespace {
 
+// The smallest text the chart writes: below it a label goes rather than
+// becomes unreadable.
+constexpr double kMinTextPx = 7.0;
+
+// Font sizes to try for a text of nominal size `px`, largest first.
+std::vector<double> ShrinkingSizes(double px) {
+  std::vector<double> sizes;
+  for (double factor : {1.0, 0.875, 0.75}) {
+    const double size = std::max(kMinTextPx, std::round(px * factor));
+    if (sizes.empty() || size < sizes.back()) sizes.push_back(size);
+  }
+  return sizes;
+}
+
+// The shares' labels: the largest bar first, each label in the first place
+// that is free (over the bar, then in it; level, then turned upright; at
+// full size, then smaller). Bars that find no room go without.
+void LayoutBarLabels(FractionChartLayout& layout, const FractionChartData& data,
+                     const QRectF& area, double t) {
+  if (data.table.total_count == 0) return;
+  // Labels stay under the legend line and inside the picture.
+  const QRectF room(QPointF(area.left(), area.top() + 3.1 * t),
+                    QPointF(area.right(), layout.plot.bottom()));
+  const double gap = std::max(1.0, 0.12 * t);
+  struct Bar {
+    int fraction;
+    bool by_count;
+    double share;
+    QRectF rect;
+  };
+  std::vector<Bar> bars;
+  for (int f = 0; f < kFractionCount; ++f) {
+    bars.push_back({f, false, Finite(data.table.shares.by_area[f]), layout.area_bars[f]});
+    bars.push_back({f, true, Finite(data.table.shares.by_count[f]), layout.count_bars[f]});
+  }
+  std::stable_sort(bars.begin(), bars.end(),
+                   [](const Bar& a, const Bar& b) { return a.share > b.share; });
+
+  const auto is_free = [&](const QRectF& box, const Bar& own, bool inside) {
+    if (!room.contains(box)) return false;
+    if (inside && !own.rect.contains(box)) return false;
+    for (const Bar& other : bars) {
+      if (&other != &own && other.rect.height() > 0 && other.rect.intersects(box)) return false;
+    }
+    for (const BarLabel& placed : layout.labels) {
+      if (placed.box.adjusted(-gap, -gap, gap, gap).intersects(box)) return false;
+    }
+    return true;
+  };
+
+  for (const Bar& bar : bars) {
+    const QString text = Q(DecimalComma(100.0 * bar.share, 1));
+    const double x = bar.rect.center().x();
+    std::optional<BarLabel> found;
+    for (bool upright : {false, true}) {
+      for (double px : ShrinkingSizes(0.8 * t)) {
+        const QFontMetricsF metrics(ChartFont(px));
+        const double along = metrics.horizontalAdvance(text) + 1, across = metrics.height();
+        const QSizeF size = upright ? QSizeF(across, along) : QSizeF(along, across);
+        for (bool inside : {false, true}) {
+          const double top = inside ? bar.rect.top() + gap : bar.rect.top() - gap - size.height();
+          const QRectF box(x - size.width() / 2, top, size.width(), size.height());
+          if (is_free(box, bar, inside)) {
+            found = BarLabel{bar.fraction, bar.by_count, text, box, px, upright, inside};
+            break;
+          }
+        }
+        if (found) break;
+      }
+      if (found) break;
+    }
+    // The largest bar is never left unnamed: where nothing fits, its label
+    // stands level over it at the smallest size and may reach over a
+    // neighbour.
+    if (!found && layout.labels.empty()) {
+      const QFontMetricsF metrics(ChartFont(kMinTextPx));
+      const QSizeF size(metrics.horizontalAdvance(text) + 1, metrics.height());
+      const double left = std::clamp(x - size.width() / 2, area.left(),
+                                     std::max(area.left(), area.right() - size.width()));
+      const double top = std::max(room.top(), bar.rect.top() - gap - size.height());
+      found = BarLabel{bar.fraction, bar.by_count, text, QRectF(QPointF(left, top), size),
+                       kMinTextPx, false, false};
+    }
+    if (found) layout.labels.push_back(*found);
+  }
+}
+
+// The fraction names and ranges under the pairs, one size for all, as large
+// as the narrowest pair allows.
+void LayoutTicks(FractionChartLayout& layout, double t) {
+  const double width = layout.plot.width() / kFractionCount - std::max(2.0, 0.3 * t);
+  const auto fitting = [&](const std::vector<QString>& texts, double px, bool bold) {
+    for (double size : ShrinkingSizes(px)) {
+      const QFontMetricsF metrics(ChartFont(size, bold));
+      bool fits = true;
+      for (const QString& text : texts) fits = fits && metrics.horizontalAdvance(text) <= width;
+      if (fits) return size;
+    }
+    return 0.0;
+  };
+  std::vector<QString> names, numbers, ranges;
+  for (int f = 0; f < kFractionCount; ++f) {
+    names.push_back(QString::fromUtf8("Фр. %1").arg(f));
+    numbers.push_back(QString::number(f));
+    ranges.push_back(Q(FractionRangeText(f)));
+  }
+  double name_px = fitting(names, 0.95 * t, true);
+  const bool short_names = name_px == 0;
+  if (short_names) name_px = std::max(kMinTextPx, std::round(0.95 * t));
+  const double range_px = fitting(ranges, 0.8 * t, false);
+  for (int f = 0; f < kFractionCount; ++f) {
+    FractionTick& tick = layout.ticks[f];
+    tick.name = short_names ? numbers[f] : names[f];
+    tick.range = range_px > 0 ? ranges[f] : QString();
+    tick.name_px = name_px;
+    tick.range_px = range_px > 0 ? range_px : name_px;
+  }
+}
+
 FractionChartLayout LayoutChart(const QRectF& area, const FractionChartData& data, double t) {
   FractionChartLayout layout;
   layout.text_px = t;
@@ -142,6 +262,8 @@ FractionChartLayout LayoutChart(const QRectF& area, const FractionChartData& dat
     layout.area_bars[f] = QRectF(x, layout.plot.bottom() - ha, bar, ha);
     layout.count_bars[f] = QRectF(x + bar, layout.plot.bottom() - hc, bar, hc);
   }
+  LayoutBarLabels(layout, data, area, t);
+  LayoutTicks(layout, t);
   return layout;
 }
 
@@ -192,36 +314,36 @@ void DrawChart(QPainter& p, const QRectF& area, const FractionChartData& data, d
         Finite(data.table.shares.by_area[f]) > Finite(data.table.shares.by_area[dominant]))
       dominant = f;
   }
-  const QFont value_font = ChartFont(0.8 * t);
-  const QFontMetricsF value_metrics(value_font);
   for (int f = 0; f < kFractionCount; ++f) {
     p.fillRect(layout.area_bars[f], kAreaColor);
     p.fillRect(layout.count_bars[f], kCountColor);
-    // The share over each bar, one decimal, where the bar is wide enough.
-    if (!empty) {
-      p.setFont(value_font);
-      p.setPen(kInk);
-      for (const auto& [bar, share] :
-           {std::pair{layout.area_bars[f], data.table.shares.by_area[f]},
-            std::pair{layout.count_bars[f], data.table.shares.by_count[f]}}) {
-        const QString text = Q(DecimalComma(100.0 * Finite(share), 1));
-        // Neighbouring labels are a bar's width apart.
-        if (value_metrics.horizontalAdvance(text) > bar.width()) continue;
-        p.drawText(QRectF(bar.center().x() - bar.width(), bar.top() - 1.2 * t, 2 * bar.width(),
-                          1.1 * t),
-                   Qt::AlignHCenter | Qt::AlignBottom, text);
-      }
-    }
     // Fraction and thickness range under the pair; the fraction with the
     // largest share by area in bold, so the dominant one stands out.
+    const FractionTick& tick = layout.ticks[f];
     const QRectF label(plot.left() + f * group, plot.bottom() + 0.3 * t, group, 1.2 * t);
     p.setPen(kInk);
-    p.setFont(ChartFont(0.95 * t, f == dominant));
-    p.drawText(label, Qt::AlignHCenter | Qt::AlignVCenter, QString::fromUtf8("Фр. %1").arg(f));
-    p.setPen(kMutedInk);
-    p.setFont(ChartFont(0.8 * t));
-    p.drawText(label.translated(0, 1.2 * t), Qt::AlignHCenter | Qt::AlignVCenter,
-               Q(FractionRangeText(f)));
+    p.setFont(ChartFont(tick.name_px, f == dominant));
+    p.drawText(label, Qt::AlignHCenter | Qt::AlignVCenter, tick.name);
+    if (!tick.range.isEmpty()) {
+      p.setPen(kMutedInk);
+      p.setFont(ChartFont(tick.range_px));
+      p.drawText(label.translated(0, 1.2 * t), Qt::AlignHCenter | Qt::AlignVCenter, tick.range);
+    }
+  }
+  for (const BarLabel& label : layout.labels) {
+    p.setFont(ChartFont(label.px));
+    p.setPen(label.inside && !label.by_count ? QColor(Qt::white) : kInk);
+    if (!label.upright) {
+      p.drawText(label.box, Qt::AlignCenter, label.text);
+      continue;
+    }
+    p.save();
+    p.translate(label.box.center());
+    p.rotate(-90);
+    p.drawText(QRectF(-label.box.height() / 2, -label.box.width() / 2, label.box.height(),
+                      label.box.width()),
+               Qt::AlignCenter, label.text);
+    p.restore();
   }
   p.setPen(QPen(kInk, 0));
   p.drawLine(plot.bottomLeft(), plot.bottomRight());

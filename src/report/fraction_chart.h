@@ -6,6 +6,7 @@
 #include <array>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "export/fraction_results.h"
 
@@ -44,6 +45,27 @@ std::string FractionRangeText(int fraction);
 /// "12,35 %"; not a number (empty album) -> "—".
 std::string PercentText(double share);
 
+/// A bar's share written beside it. `box` is the room the text takes on the
+/// page (turned labels included); `px` its font size; `upright` text reads
+/// bottom to top; `inside` sits in the bar's top end, light on the bar colour.
+struct BarLabel {
+  int fraction = 0;
+  bool by_count = false;
+  QString text;
+  QRectF box;
+  double px = 0;
+  bool upright = false;
+  bool inside = false;
+};
+
+/// Text of a fraction under its pair of bars, fitted to the pair's width.
+struct FractionTick {
+  QString name;         ///< "Фр. 2", or "2" where that does not fit
+  QString range;        ///< "4,2–4,5", empty where it does not fit
+  double name_px = 0;   ///< font sizes, the same for every fraction
+  double range_px = 0;
+};
+
 /// Where the bar chart puts its bars inside `area`, for drawing and for tests.
 struct FractionChartLayout {
   QRectF plot;                                   ///< the bars' frame; 0 % at its bottom
@@ -51,6 +73,11 @@ struct FractionChartLayout {
   std::array<QRectF, kFractionCount> area_bars;  ///< share by area
   std::array<QRectF, kFractionCount> count_bars; ///< share by count
   double text_px = 0;                            ///< size of the chart's text
+  /// The shares over (or in) the bars. Larger bars are labelled first and
+  /// keep theirs; no two boxes meet, and no box lies on another bar. A bar
+  /// without room for a readable label has none.
+  std::vector<BarLabel> labels;
+  std::array<FractionTick, kFractionCount> ticks;
 };
 
 FractionChartLayout LayoutFractionChart(const QRectF& area, const FractionChartData& data);

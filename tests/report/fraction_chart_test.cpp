@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <cmath>
@@ -150,6 +152,87 @@ TEST(FractionChart, ChartsSideBySideShareOneScale) {
   const FractionChartLayout b = LayoutFractionChart(area, large);
   EXPECT_EQ(a.axis_max, b.axis_max);
   EXPECT_NEAR(a.area_bars[0].height() * 3.5, b.area_bars[0].height(), 1e-9);
+}
+
+// Shares as the real scans give them: neighbours of nearly equal height,
+// one fraction dominating, everything in one fraction.
+FractionChartData SharesData(const FractionShares& shares) {
+  FractionChartData data;
+  data.table.shares = shares;
+  data.table.total_count = 500;
+  return data;
+}
+
+TEST(FractionChart, ShareLabelsNeverMeetAndTheLargestBarKeepsItsLabel) {
+  const std::vector<FractionChartData> albums = {
+      SharesData({{0.246, 0.218, 0.117, 0.143, 0.149, 0.093, 0.025},
+                  {0.154, 0.160, 0.121, 0.166, 0.192, 0.129, 0.040}}),
+      SharesData({{0.677, 0.127, 0.128, 0.03, 0.02, 0.01, 0.008},
+                  {0.55, 0.2, 0.15, 0.05, 0.03, 0.01, 0.01}}),
+      SharesData({{1.0, 0, 0, 0, 0, 0, 0}, {1.0, 0, 0, 0, 0, 0, 0}}),
+      SharesData({{0.142, 0.143, 0.143, 0.143, 0.143, 0.143, 0.143},
+                  {0.142, 0.143, 0.143, 0.143, 0.143, 0.143, 0.143}}),
+  };
+  // From a narrow panel to a page; low charts too (the comparison's).
+  for (const QSizeF size : {QSizeF(180, 240), QSizeF(240, 300), QSizeF(330, 420), QSizeF(420, 250),
+                            QSizeF(600, 400), QSizeF(900, 440)}) {
+    for (std::size_t a = 0; a < albums.size(); ++a) {
+      SCOPED_TRACE(::testing::Message() << size.width() << "x" << size.height() << " album " << a);
+      const QRectF area(QPointF(6, 6), size);
+      const FractionChartLayout layout = LayoutFractionChart(area, albums[a]);
+      ASSERT_FALSE(layout.labels.empty());
+      // Labelled first: the tallest bar.
+      const BarLabel& first = layout.labels.front();
+      const QRectF tallest = first.by_count ? layout.count_bars[first.fraction]
+                                            : layout.area_bars[first.fraction];
+      for (int f = 0; f < kFractionCount; ++f) {
+        EXPECT_GE(tallest.height(), layout.area_bars[f].height());
+        EXPECT_GE(tallest.height(), layout.count_bars[f].height());
+      }
+      for (std::size_t i = 0; i < layout.labels.size(); ++i) {
+        const BarLabel& label = layout.labels[i];
+        EXPECT_GE(label.px, 7.0);
+        EXPECT_TRUE(area.contains(label.box)) << label.text.toStdString();
+        for (std::size_t j = i + 1; j < layout.labels.size(); ++j) {
+          EXPECT_FALSE(label.box.intersects(layout.labels[j].box))
+              << label.text.toStdString() << " / " << layout.labels[j].text.toStdString();
+        }
+        for (int f = 0; f < kFractionCount; ++f) {
+          for (const auto& [bar, by_count] :
+               {std::pair{layout.area_bars[f], false}, std::pair{layout.count_bars[f], true}}) {
+            if (f == label.fraction && by_count == label.by_count) {
+              EXPECT_EQ(label.inside, bar.contains(label.box));
+            } else {
+              EXPECT_FALSE(bar.intersects(label.box)) << label.text.toStdString() << " on " << f;
+            }
+          }
+        }
+      }
+      // The names under the pairs fit their pair.
+      const double group = layout.plot.width() / kFractionCount;
+      for (const FractionTick& tick : layout.ticks) {
+        QFont font("DejaVu Sans");
+        font.setPixelSize(static_cast<int>(tick.name_px));
+        font.setBold(true);
+        EXPECT_LE(QFontMetricsF(font).horizontalAdvance(tick.name), group);
+      }
+    }
+  }
+}
+
+TEST(FractionChart, ANarrowPanelStillLabelsTheDominantFraction) {
+  // 67,7 % and 12,7 % / 12,8 % side by side in a panel a third as wide as a
+  // page: the large bar is labelled, the neighbours' labels do not run
+  // together into "12,712,8".
+  const FractionChartData data = SharesData({{0.677, 0.127, 0.128, 0.03, 0.02, 0.01, 0.008},
+                                             {0.60, 0.1, 0.12, 0.08, 0.05, 0.03, 0.02}});
+  const FractionChartLayout layout = LayoutFractionCharts(QRectF(0, 0, 260, 520), data);
+  ASSERT_FALSE(layout.labels.empty());
+  EXPECT_EQ(layout.labels.front().fraction, 0);
+  EXPECT_FALSE(layout.labels.front().by_count);
+  EXPECT_EQ(layout.labels.front().text, QString::fromUtf8("67,7"));
+  const QImage image = RenderFractionCharts(data, QSize(260, 520));
+  EXPECT_FALSE(image.isNull());
 }
 
 TEST(FractionChart, EmptyAlbumDrawsWithoutBars) {
