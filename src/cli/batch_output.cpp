@@ -231,10 +231,6 @@ std::string PadRight(const std::string& utf8, std::size_t chars) {
   return n >= chars ? utf8 : utf8 + std::string(chars - n, ' ');
 }
 
-// Thickness range of each fraction as printed in the table.
-constexpr std::array<const char*, kFractionCount> kFractionRanges = {
-    "> 5.0", "4.5 - 5.0", "4.2 - 4.5", "4.0 - 4.2", "3.8 - 4.0", "3.6 - 3.8", "3.3 - 3.6"};
-
 }  // namespace
 
 std::string FileNameText(std::string_view bytes) {
@@ -281,7 +277,7 @@ std::string FormatFractionTable(const FractionShares& shares, int object_count) 
     char area[32], count[32];
     std::snprintf(area, sizeof area, "%.4f", shares.by_area[i]);
     std::snprintf(count, sizeof count, "%.4f", shares.by_count[i]);
-    out += PadRight(FractionLabel(i), 12) + PadRight(kFractionRanges[i], 14) + PadRight(area, 18) +
+    out += PadRight(FractionLabel(i), 12) + PadRight(FractionRangeText(i, DecimalMark::kPoint), 14) + PadRight(area, 18) +
            count + "\n";
   }
   out += "Всего объектов в альбоме: " + std::to_string(object_count) + "\n";

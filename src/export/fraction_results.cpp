@@ -5,15 +5,6 @@
 #include "export/vemo_excel_writer.h"
 
 namespace vemo {
-namespace {
-
-// Lower bounds of fractions 0..6 in millimetres; each fraction excludes its
-// lower bound and includes the one of the fraction above it. Compared in
-// double: no float lies between a decimal bound and its nearest double, so
-// this is the comparison with the exact decimal.
-constexpr std::array<double, kFractionCount> kLowerBoundMm = {5.0, 4.5, 4.2, 4.0, 3.8, 3.6, 3.3};
-
-}  // namespace
 
 std::vector<FractionObject> FractionObjectsOf(const AlbumView& thumbs, const TTraces& traces) {
   std::vector<FractionObject> objects;
@@ -26,21 +17,9 @@ std::vector<FractionObject> FractionObjectsOf(const AlbumView& thumbs, const TTr
   return objects;
 }
 
-int FractionOfThickness(float thickness_mm) {
-  const double s = thickness_mm;
-  for (int f = 0; f < kFractionCount; ++f) {
-    if (s > kLowerBoundMm[f]) return f;
-  }
-  return -1;
-}
-
 float ThicknessMillimetres(float thickness_px) {
   return MillimetresFromPixels(kDefaultDpi, thickness_px);
 }
-
-std::string FractionLabel(int fraction) { return "Фракция " + std::to_string(fraction); }
-
-double FractionLowerBoundMm(int fraction) { return kLowerBoundMm.at(fraction); }
 
 FractionTable ComputeFractionTable(std::span<const FractionObject> objects) {
   FractionTable table;

@@ -8,12 +8,11 @@
 
 #include "album/album.h"
 #include "export/byte_stream.h"
+#include "export/fraction_scheme.h"
 #include "objects/vemo_trace.h"
 
 namespace vemo {
 
-/// Seven thickness fractions, row 0 the coarsest (above 5 mm).
-inline constexpr int kFractionCount = 7;
 /// Build number of the beginning record of a fraction sheet.
 inline constexpr std::uint16_t kFractionSheetBuild = 10;
 /// Shown (and thrown) when there is nothing to save: every share would be 0 / 0.
@@ -32,16 +31,8 @@ struct FractionObject {
 /// addresses no record are skipped.
 std::vector<FractionObject> FractionObjectsOf(const AlbumView& thumbs, const TTraces& traces);
 
-/// Fraction of a thickness s in millimetres: 0 for s > 5.0, 1 for 4.5 < s <= 5.0,
-/// ... 6 for 3.3 < s <= 3.6, and -1 (no fraction) for s <= 3.3. The bounds are the
-/// exact decimals, not their nearest floats.
-int FractionOfThickness(float thickness_mm);
-
 /// Thickness in millimetres at 300 dpi, rounded to single precision.
 float ThicknessMillimetres(float thickness_px);
-
-/// "Фракция " followed by the digit `fraction` (UTF-8).
-std::string FractionLabel(int fraction);
 
 /// Shares of each fraction by area and by count, over all given objects
 /// (objects of no fraction count in the totals only).
@@ -52,8 +43,8 @@ struct FractionShares {
 
 /// Everything the results show of one album. `shares` are the sheet's values
 /// to the bit; the rest comes from the same passes: objects per fraction, and
-/// the objects thinner than 3.3 mm that belong to no fraction but count in
-/// the totals.
+/// the objects thinner than the last fraction that belong to no fraction but
+/// count in the totals.
 struct FractionTable {
   FractionShares shares;
   std::array<int, kFractionCount> counts{};
@@ -62,11 +53,6 @@ struct FractionTable {
   double thinner_by_count = 0;
   int total_count = 0;
 };
-
-/// Lower bound of `fraction` in millimetres (5.0 for fraction 0 ... 3.3 for
-/// fraction 6); the upper bound is the lower bound of `fraction` - 1, none
-/// for fraction 0.
-double FractionLowerBoundMm(int fraction);
 
 /// The table of an album (an empty list gives NaN shares and zero counts).
 FractionTable ComputeFractionTable(std::span<const FractionObject> objects);

@@ -57,15 +57,7 @@ int NiceCountStep(int largest) {
   return (largest / 5 / 1000 + 1) * 1000;
 }
 
-std::string DecimalComma(double value, int decimals) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-  std::string s = buffer;
-  for (char& c : s) {
-    if (c == '.') c = ',';
-  }
-  return s;
-}
+std::string DecimalComma(double value, int decimals) { return DecimalText(value, decimals); }
 
 void DrawLegendItem(QPainter& p, QPointF at, double t, const QColor& color, const QString& text) {
   p.fillRect(QRectF(at.x(), at.y() + 0.2 * t, t, t), color);
@@ -74,17 +66,6 @@ void DrawLegendItem(QPainter& p, QPointF at, double t, const QColor& color, cons
 }
 
 }  // namespace
-
-int ThicknessBin(float thickness_mm) {
-  const double s = thickness_mm;
-  if (!(s > kThicknessFromMm)) return -1;
-  if (s > kThicknessToMm) return kThicknessBins;
-  // Edges as exact decimals (300 + 5k) / 100: in double no float lies between
-  // a decimal edge and its nearest double, as for the fraction bounds.
-  int bin = 0;
-  while (bin + 1 < kThicknessBins && s > (300 + 5 * (bin + 1)) / 100.0) ++bin;
-  return bin;
-}
 
 FractionChartData FractionChartDataOf(std::span<const FractionObject> objects) {
   FractionChartData data;
@@ -100,12 +81,6 @@ FractionChartData FractionChartDataOf(std::span<const FractionObject> objects) {
     }
   }
   return data;
-}
-
-std::string FractionRangeText(int fraction) {
-  const double low = FractionLowerBoundMm(fraction);
-  if (fraction == 0) return "> " + DecimalComma(low, 1);
-  return DecimalComma(low, 1) + "–" + DecimalComma(FractionLowerBoundMm(fraction - 1), 1);
 }
 
 std::string PercentText(double share) {
@@ -217,7 +192,7 @@ void LayoutTicks(FractionChartLayout& layout, double t) {
   };
   std::vector<QString> names, numbers, ranges;
   for (int f = 0; f < kFractionCount; ++f) {
-    names.push_back(QString::fromUtf8("Фр. %1").arg(f));
+    names.push_back(Q(FractionScheme::ShortLabel(f)));
     numbers.push_back(QString::number(f));
     ranges.push_back(Q(FractionRangeText(f)));
   }
@@ -352,7 +327,8 @@ void DrawChart(QPainter& p, const QRectF& area, const FractionChartData& data, d
   p.drawText(QRectF(plot.left(), plot.bottom() + 2.6 * t, plot.width(), 1.2 * t),
              Qt::AlignHCenter | Qt::AlignVCenter,
              empty ? QString::fromUtf8("Альбом пуст")
-                   : QString::fromUtf8("толщина, мм; тоньше 3,3 мм: %1 из %2 объектов")
+                   : QString::fromUtf8("толщина, мм; %1: %2 из %3 объектов")
+                         .arg(Q(Fractions().ThinnerLabel(false)))
                          .arg(data.table.thinner_count)
                          .arg(data.table.total_count));
   p.restore();
@@ -362,9 +338,10 @@ void DrawHistogram(QPainter& p, const QRectF& area, const FractionChartData& dat
   BeginPicture(p, area, t, "Толщина объектов, мм");
   p.setFont(ChartFont(0.85 * t));
   p.setPen(kMutedInk);
-  QString outside = QString::fromUtf8("шаг 0,05 мм");
-  if (data.below_range) outside += QString::fromUtf8("; ≤ 3,0 мм: %1").arg(data.below_range);
-  if (data.above_range) outside += QString::fromUtf8("; > 6,0 мм: %1").arg(data.above_range);
+  const HistogramSpan& span = kThicknessHistogram;
+  QString outside = Q(span.StepText());
+  if (data.below_range) outside += QString("; %1: %2").arg(Q(span.BelowText())).arg(data.below_range);
+  if (data.above_range) outside += QString("; %1: %2").arg(Q(span.AboveText())).arg(data.above_range);
   p.drawText(QRectF(area.left(), area.top() + 1.5 * t, area.width(), 1.3 * t),
              Qt::AlignLeft | Qt::AlignVCenter, outside);
 
@@ -376,7 +353,7 @@ void DrawHistogram(QPainter& p, const QRectF& area, const FractionChartData& dat
   const int top = std::max(step, (largest + step - 1) / step * step);
   const auto x_of = [&](double mm) {
     return plot.left() +
-           plot.width() * (mm - kThicknessFromMm) / (kThicknessToMm - kThicknessFromMm);
+           plot.width() * (mm - span.FromMm()) / (span.ToMm() - span.FromMm());
   };
   const auto y_of = [&](double count) { return plot.bottom() - plot.height() * count / top; };
 
@@ -399,7 +376,7 @@ void DrawHistogram(QPainter& p, const QRectF& area, const FractionChartData& dat
   p.setFont(ChartFont(0.85 * t, true));
   for (int f = 0; f < kFractionCount; ++f) {
     const double low = FractionLowerBoundMm(f);
-    const double high = f == 0 ? kThicknessToMm : FractionLowerBoundMm(f - 1);
+    const double high = f == 0 ? span.ToMm() : FractionLowerBoundMm(f - 1);
     p.setPen(QPen(kBoundColor, std::max(1.0, t / 9.0), Qt::DashLine));
     p.drawLine(QPointF(x_of(low), plot.top() - 1.2 * t), QPointF(x_of(low), plot.bottom()));
     p.setPen(kBoundColor);
@@ -410,11 +387,11 @@ void DrawHistogram(QPainter& p, const QRectF& area, const FractionChartData& dat
   p.drawLine(plot.bottomLeft(), plot.bottomRight());
   p.setFont(ChartFont(0.9 * t));
   p.setPen(kMutedInk);
-  for (int tenth = 30; tenth <= 60; tenth += 5) {
-    const double x = x_of(tenth / 10.0);
+  for (int mark = span.from_hundredths; mark <= span.to_hundredths; mark += span.tick_hundredths) {
+    const double x = x_of(mark / 100.0);
     p.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + 0.3 * t));
     p.drawText(QRectF(x - 2 * t, plot.bottom() + 0.3 * t, 4 * t, 1.3 * t),
-               Qt::AlignHCenter | Qt::AlignVCenter, Q(DecimalComma(tenth / 10.0, 1)));
+               Qt::AlignHCenter | Qt::AlignVCenter, Q(HistogramSpan::EdgeText(mark)));
   }
   p.restore();
 }

@@ -14,19 +14,12 @@ class QPainter;
 
 namespace vemo {
 
-/// Thickness histogram: 0.05 mm bins from 3.0 to 6.0 mm; each bin excludes
-/// its lower and includes its upper edge, as the fractions do, so every
-/// fraction bound is a bin edge.
-inline constexpr int kThicknessBins = 60;
-inline constexpr double kThicknessFromMm = 3.0;
-inline constexpr double kThicknessToMm = 6.0;
-
 /// What the fraction chart and the thickness histogram show of one album.
 struct FractionChartData {
   FractionTable table;                           ///< from the fraction results
-  std::array<int, kThicknessBins> histogram{};   ///< objects per bin
-  int below_range = 0;                           ///< thickness <= 3.0 mm
-  int above_range = 0;                           ///< thickness > 6.0 mm
+  std::array<int, kThicknessBins> histogram{};   ///< objects per bin of kThicknessHistogram
+  int below_range = 0;                           ///< at or below the histogram's span
+  int above_range = 0;                           ///< above the histogram's span
   /// The share axis reaches at least this share: charts set side by side
   /// then share one scale, and equal bars mean equal shares.
   double share_axis_at_least = 0;
@@ -35,12 +28,6 @@ struct FractionChartData {
 /// The album objects' table (the fraction results' own) and histogram.
 FractionChartData FractionChartDataOf(std::span<const FractionObject> objects);
 
-/// Bin of a thickness in millimetres: -1 below 3.0 (inclusive), kThicknessBins
-/// above 6.0, else 0..59. The edges are the exact decimals.
-int ThicknessBin(float thickness_mm);
-
-/// "> 5,0" for fraction 0, "4,5–5,0" for fraction 1 ... "3,3–3,6" (mm, UTF-8).
-std::string FractionRangeText(int fraction);
 /// A share as a percentage with two decimals and a decimal comma: 0.12345 ->
 /// "12,35 %"; not a number (empty album) -> "—".
 std::string PercentText(double share);

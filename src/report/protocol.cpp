@@ -150,7 +150,8 @@ Block FractionTableBlock(const FractionTable& t) {
               row_texts(f + 1, Q(FractionLabel(f)), Q(FractionRangeText(f)),
                         t.shares.by_area[f], t.shares.by_count[f], t.counts[f], false);
             }
-            row_texts(kFractionCount + 1, "Тоньше 3,3 мм", "≤ 3,3", t.thinner_by_area,
+            row_texts(kFractionCount + 1, Q(Fractions().ThinnerLabel()),
+                      Q(Fractions().ThinnerRangeText()), t.thinner_by_area,
                       t.thinner_by_count, t.thinner_count, false);
             row_texts(kFractionCount + 2, "Всего", "", t.total_count ? 1.0 : 0.0 / 0.0,
                       t.total_count ? 1.0 : 0.0 / 0.0, t.total_count, true);

@@ -96,7 +96,7 @@ void FractionPanel::refresh() {
   }
   const int thinner = kFractionCount, total = kFractionCount + 1;
   table_->setItem(thinner, 0, Cell(QString::fromUtf8("тоньше"), Qt::AlignLeft));
-  table_->setItem(thinner, 1, Cell(QString::fromUtf8("≤ 3,3"), Qt::AlignLeft));
+  table_->setItem(thinner, 1, Cell(QString::fromStdString(Fractions().ThinnerRangeText()), Qt::AlignLeft));
   table_->setItem(thinner, 2, ShareCell(t.thinner_by_area));
   table_->setItem(thinner, 3, ShareCell(t.thinner_by_count));
   table_->setItem(thinner, 4, Cell(QString::number(t.thinner_count)));

@@ -25,7 +25,7 @@ class FractionPanel : public QWidget {
   void refresh();
 
   const FractionChartData& data() const { return data_; }
-  /// Rows 0..6 the fractions, row 7 the objects thinner than 3.3 mm, row 8
+  /// Rows 0..6 the fractions, row 7 the objects thinner than every fraction, row 8
   /// the album's total; columns fraction, range, share by area, share by
   /// count, objects. Share cells keep the exact value as Qt::UserRole.
   QTableWidget* table() const { return table_; }

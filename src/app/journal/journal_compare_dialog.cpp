@@ -12,6 +12,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "export/fraction_scheme.h"
 #include "report/fraction_chart.h"
 
 namespace vemo {
@@ -40,8 +41,8 @@ void FractionBarsWidget::paintEvent(QPaintEvent*) {
   const QRect title(0, 4, width(), 2 * metrics.height());
   painter.drawText(title, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
                    AnalysisTitle(analysis_));
-  // The journal keeps the shares and counts; the objects below 3.3 mm are
-  // what the fractions leave of the album.
+  // The journal keeps the shares and counts; the objects thinner than every
+  // fraction are what the fractions leave of the album.
   FractionChartData data;
   data.table.shares.by_area = analysis_.area_share;
   data.table.shares.by_count = analysis_.count_share;
@@ -76,7 +77,7 @@ JournalCompareDialog::JournalCompareDialog(const std::vector<AnalysisSummary>& a
   table_ = new QTableWidget(kFractionCount, static_cast<int>(analyses.size()));
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   QStringList rows;
-  for (int f = 0; f < kFractionCount; ++f) rows << QString("Фракция %1, %").arg(f);
+  for (int f = 0; f < kFractionCount; ++f) rows << QString::fromStdString(FractionLabel(f) + ", %");
   table_->setVerticalHeaderLabels(rows);
   for (int c = 0; c < static_cast<int>(analyses.size()); ++c) {
     const AnalysisSummary& a = analyses[static_cast<std::size_t>(c)];

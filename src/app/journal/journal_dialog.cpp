@@ -18,6 +18,7 @@
 #include "app/controllers/journal_recorder.h"
 #include "app/journal/journal_compare_dialog.h"
 #include "app/journal/journal_settings_dialog.h"
+#include "export/fraction_scheme.h"
 #include "journal/journal.h"
 #include "journal/journal_text.h"
 
@@ -69,7 +70,7 @@ JournalDialog::JournalDialog(QWidget* parent) : QDialog(parent) {
 
   table_ = new QTableWidget(0, kFirstShareColumn + kFractionCount);
   QStringList headers = {"№", "Начало", "Образец", "Оператор", "В альбоме", "Удалено фильтром"};
-  for (int f = 0; f < kFractionCount; ++f) headers << QString("Фр. %1, %").arg(f);
+  for (int f = 0; f < kFractionCount; ++f) headers << QString::fromStdString(FractionScheme::ShortLabel(f) + ", %");
   table_->setHorizontalHeaderLabels(headers);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
