@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "album/album_counts.h"
 #include "core/host.h"
 #include "export/byte_stream.h"
 #include "export/fraction_results.h"
@@ -245,14 +246,20 @@ std::vector<Block> ProtocolBlocks(const ProtocolInput& in, const FractionChartDa
     blocks.push_back(TextBlock("     " + Q(ImageDetails(in.images[i])), 8, false, 13, kMuted));
   }
 
-  const int in_album = in.album->Thumbs.Count();
-  const int filtered = in.album->fThumbs.Count();
-  const int total = in_album + filtered;
+  int added = 0;
+  for (const ProtocolImage& image : in.images) added += image.objects_added;
+  const AlbumCounts counts = AlbumCountsOf(*in.album, added);
+  const int in_album = counts.in_album;
+  const int filtered = counts.filtered;
+  const int total = counts.Added();
+  // The lines add up: every object the images added is in one of them.
   blocks.push_back(Heading("Объекты"));
   blocks.push_back(Field("В альбоме:", QString::number(in_album)));
   blocks.push_back(Field("Удалено фильтром:", QString("%1 (%2)").arg(filtered).arg(
                                                   Q(PercentOf(filtered, total)))));
-  blocks.push_back(Field("Всего:", QString::number(total)));
+  blocks.push_back(Field("Удалено вручную:", QString("%1 (%2)").arg(counts.deleted).arg(
+                                                 Q(PercentOf(counts.deleted, total)))));
+  blocks.push_back(Field("Всего добавлено:", QString::number(total)));
 
   blocks.push_back(Heading("Фракционный состав (объекты альбома)"));
   blocks.push_back(FractionTableBlock(chart.table));

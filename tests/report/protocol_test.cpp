@@ -110,6 +110,32 @@ TEST_F(ProtocolTest, TextHoldsTheSampleTheFractionsAndTheSharesAsPrinted) {
   EXPECT_TRUE(text.contains(QString("стр. %1 из %1").arg(pages)));
 }
 
+TEST_F(ProtocolTest, ObjectCountsAddUpWithTheObjectsDeletedByHand) {
+  Build(30);
+  ASSERT_GT(album_.fThumbs.Count(), 0);
+  int added = 0;
+  for (const SampleFileReport& f : report_.files) added += f.objects_added;
+  // Two deleted by hand: one from the album, one from the filter's view.
+  album_.Thumbs.Select(0);
+  ASSERT_TRUE(DeleteObject(album_, AlbumViewId::kThumbs, traces_));
+  album_.fThumbs.Select(0);
+  ASSERT_TRUE(DeleteObject(album_, AlbumViewId::kFilter, traces_));
+  const fs::path pdf = dir_ / "counts.pdf";
+  WriteProtocolPdf(pdf.string(), Input());
+  const QString text = PdfText(pdf);
+  ASSERT_FALSE(text.isEmpty()) << "pdftotext is missing or failed";
+  const auto count_of = [&](const char* key) {
+    const QRegularExpressionMatch m =
+        QRegularExpression(QString::fromUtf8(key) + ":\\s+(\\d+)").match(text);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+  };
+  EXPECT_EQ(count_of("В альбоме"), album_.Thumbs.Count());
+  EXPECT_EQ(count_of("Удалено фильтром"), album_.fThumbs.Count());
+  EXPECT_EQ(count_of("Удалено вручную"), 2);
+  EXPECT_EQ(count_of("Всего добавлено"), added);
+  EXPECT_EQ(album_.Thumbs.Count() + album_.fThumbs.Count() + 2, added);
+}
+
 TEST_F(ProtocolTest, PageCountGrowsWithTheAlbum) {
   Build(12);
   const int small = WriteProtocolPdf((dir_ / "small.pdf").string(), Input());
