@@ -26,10 +26,12 @@ inline std::string WriteA4Scan(const std::filesystem::path& dir) {
   return p;
 }
 
-/// Removes the ".color" and ".mask" files of `path`, so the next run is a first one.
+/// Removes the ".color" file and the mask files of both modes of `path`, so
+/// the next run is a first one.
 inline void RemoveSideFiles(const std::string& path) {
   std::filesystem::remove(ColorFilePath(path));
   std::filesystem::remove(MaskFilePath(path));
+  std::filesystem::remove(MaskFilePath(path, SegmentationMode::kRobust));
 }
 
 /// The settings both whole-run benchmarks share: arg 0 a first run, arg 1 a

@@ -1,7 +1,8 @@
 // The whole "open sample" run on an A4 300-dpi scan of 400 grains, as
 // vemo-batch does it: load the TIFF, background, levelling, mask, album,
 // fraction sheet. Arg 0: first run (no side files); arg 1: a repeated run
-// that finds the .color and .mask files.
+// that finds the .color and .mask files. BM_SampleRun_A4_Robust does the same
+// with the robust mask (its .robust.mask on the repeated run).
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -19,7 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void BM_SampleRun_A4(benchmark::State& state) {
+void SampleRunA4(benchmark::State& state, SegmentationMode mode) {
+  SampleRunOptions options;
+  options.mask_recipe.mode = mode;
   const bool side_files_present = state.range(0) != 0;
   const fs::path dir = fs::temp_directory_path() / ("vemo_bench_" + std::to_string(::getpid()));
   const std::string scan = WriteA4Scan(dir);
@@ -30,7 +33,7 @@ void BM_SampleRun_A4(benchmark::State& state) {
     SampleView view;
     Album album;
     TTraces traces;
-    SampleRun({scan}, source, view, album, traces);
+    SampleRun({scan}, source, view, album, traces, options);
   }
   std::size_t objects = 0;
   for (auto _ : state) {
@@ -42,7 +45,7 @@ void BM_SampleRun_A4(benchmark::State& state) {
     SampleView view;
     Album album;
     TTraces traces;
-    const SampleRunReport report = SampleRun({scan}, source, view, album, traces);
+    const SampleRunReport report = SampleRun({scan}, source, view, album, traces, options);
     SaveFractionResults(xls, FractionObjectsOf(album.Thumbs, traces));
     objects = traces.size();
     benchmark::DoNotOptimize(report);
@@ -50,7 +53,13 @@ void BM_SampleRun_A4(benchmark::State& state) {
   state.counters["objects"] = static_cast<double>(objects);
   fs::remove_all(dir);
 }
+void BM_SampleRun_A4(benchmark::State& state) { SampleRunA4(state, SegmentationMode::kStandard); }
 BENCHMARK(BM_SampleRun_A4)->Apply(A4RunArgs);
+
+void BM_SampleRun_A4_Robust(benchmark::State& state) {
+  SampleRunA4(state, SegmentationMode::kRobust);
+}
+BENCHMARK(BM_SampleRun_A4_Robust)->Apply(A4RunArgs);
 
 }  // namespace
 }  // namespace vemo

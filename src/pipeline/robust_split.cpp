@@ -1,0 +1,159 @@
+#include "pipeline/robust_split.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <numeric>
+#include <opencv2/imgproc.hpp>
+#include <queue>
+#include <vector>
+
+namespace vemo {
+namespace {
+
+// The eight neighbours of a pixel as index offsets in a row-major image of
+// the given width.
+std::array<int, 8> NeighbourOffsets(int width) {
+  return {-width - 1, -width, -width + 1, -1, 1, width - 1, width, width + 1};
+}
+
+// Union-find root with path halving.
+int Root(std::vector<int>& parent, int i) {
+  while (parent[i] != i) {
+    parent[i] = parent[parent[i]];
+    i = parent[i];
+  }
+  return i;
+}
+
+// The peaks of `dist` over `pixels` (sorted highest first) deep enough to be
+// grains of their own: each peak's depth is its height above the saddle where
+// its basin first meets the basin of a higher peak; the highest peak always
+// counts, in each separate part of the object. Returns one pixel per kept peak.
+std::vector<int> DeepPeaks(const cv::Mat& dist, const std::vector<int>& pixels, int width,
+                           float min_depth_px, float min_depth_share) {
+  const float* d = dist.ptr<float>();
+  const auto offsets = NeighbourOffsets(width);
+  std::vector<int> parent(dist.total(), -1);
+  std::vector<int> peak_pixel(dist.total(), -1);
+  std::vector<int> peaks;
+  for (int p : pixels) {
+    int higher = -1;
+    std::array<int, 8> roots{};
+    int root_count = 0;
+    for (int off : offsets) {
+      const int q = p + off;
+      if (parent[q] < 0) continue;
+      const int r = Root(parent, q);
+      if (std::find(roots.begin(), roots.begin() + root_count, r) != roots.begin() + root_count)
+        continue;
+      roots[root_count++] = r;
+      // The basin with the highest peak (the earlier pixel on a tie) goes on.
+      if (higher < 0 || d[peak_pixel[r]] > d[peak_pixel[higher]] ||
+          (d[peak_pixel[r]] == d[peak_pixel[higher]] && peak_pixel[r] < peak_pixel[higher]))
+        higher = r;
+    }
+    if (higher < 0) {
+      parent[p] = p;
+      peak_pixel[p] = p;
+      continue;
+    }
+    parent[p] = higher;
+    for (int i = 0; i < root_count; ++i) {
+      const int r = roots[i];
+      if (r == higher) continue;
+      const float height = d[peak_pixel[r]];
+      if (height - d[p] >= std::max(min_depth_px, min_depth_share * height))
+        peaks.push_back(peak_pixel[r]);
+      parent[r] = higher;
+    }
+  }
+  // The highest peak of each separate part has nothing higher to meet.
+  for (int p : pixels)
+    if (parent[p] == p) peaks.push_back(peak_pixel[p]);
+  return peaks;
+}
+
+}  // namespace
+
+int SplitTouchingGrains(cv::Mat& object, const cv::Mat& shape, float min_depth_px,
+                        float min_depth_share) {
+  CV_Assert(object.type() == CV_8UC1 && shape.type() == CV_8UC1 && object.size() == shape.size());
+  // A frame of backing: every object pixel then has eight neighbours inside
+  // the array, and the distance is to the backing on every side.
+  cv::Mat framed, framed_shape;
+  cv::copyMakeBorder(object, framed, 1, 1, 1, 1, cv::BORDER_CONSTANT, cv::Scalar(0));
+  cv::copyMakeBorder(shape, framed_shape, 1, 1, 1, 1, cv::BORDER_CONSTANT, cv::Scalar(0));
+  cv::Mat dist;
+  cv::distanceTransform(framed_shape, dist, cv::DIST_L2, cv::DIST_MASK_PRECISE);
+  const int width = framed.cols;
+  const float* d = dist.ptr<float>();
+  const std::uint8_t* in = framed.ptr<std::uint8_t>();
+
+  std::vector<int> pixels;
+  for (int i = 0; i < static_cast<int>(framed.total()); ++i)
+    if (in[i] && d[i] > 0) pixels.push_back(i);
+  if (pixels.empty()) return 0;
+  std::stable_sort(pixels.begin(), pixels.end(), [d](int a, int b) { return d[a] > d[b]; });
+
+  const std::vector<int> peaks = DeepPeaks(dist, pixels, width, min_depth_px, min_depth_share);
+  if (peaks.size() < 2) return static_cast<int>(peaks.size());
+
+  // Flood from the peaks, highest distance first (the earlier queued pixel on
+  // a tie). A pixel whose labelled neighbours belong to two pieces is a cut
+  // pixel: it stays unlabelled and spreads nothing.
+  constexpr int kUnseen = 0, kQueued = -1, kCut = -2;
+  std::vector<int> label(framed.total(), kUnseen);
+  struct Entry {
+    float dist;
+    std::uint64_t order;
+    int pixel;
+    bool operator<(const Entry& o) const {
+      return dist != o.dist ? dist < o.dist : order > o.order;
+    }
+  };
+  std::priority_queue<Entry> queue;
+  std::uint64_t order = 0;
+  const auto offsets = NeighbourOffsets(width);
+  auto push_neighbours = [&](int p) {
+    for (int off : offsets) {
+      const int q = p + off;
+      if (in[q] && label[q] == kUnseen) {
+        label[q] = kQueued;
+        queue.push({d[q], order++, q});
+      }
+    }
+  };
+  for (std::size_t i = 0; i < peaks.size(); ++i) label[peaks[i]] = static_cast<int>(i) + 1;
+  for (int p : peaks) push_neighbours(p);
+  while (!queue.empty()) {
+    const int p = queue.top().pixel;
+    queue.pop();
+    int piece = 0;
+    for (int off : offsets) {
+      const int l = label[p + off];
+      if (l <= 0) continue;
+      if (piece == 0) {
+        piece = l;
+      } else if (piece != l) {
+        piece = kCut;
+        break;
+      }
+    }
+    if (piece <= 0) {
+      label[p] = kCut;
+      continue;
+    }
+    label[p] = piece;
+    push_neighbours(p);
+  }
+
+  for (int y = 0; y < object.rows; ++y) {
+    std::uint8_t* row = object.ptr<std::uint8_t>(y);
+    const int* labels = label.data() + static_cast<std::size_t>(y + 1) * width + 1;
+    for (int x = 0; x < object.cols; ++x) row[x] = labels[x] > 0 ? 255 : 0;
+  }
+  return static_cast<int>(peaks.size());
+}
+
+}  // namespace vemo
