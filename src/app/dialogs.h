@@ -27,6 +27,13 @@ struct SaveFormValues {
   bool compress = true;  ///< "Сжатие"
 };
 
+/// Where printed pages went: a file (the print dialog's "печать в файл") or
+/// a printer, by name.
+struct PrintedTo {
+  bool file = false;
+  QString name;
+};
+
 /// `TJpegForm`'s values; percentages 0..100.
 struct JpegFormValues {
   bool progressive = false;
@@ -65,10 +72,12 @@ class Dialogs {
     return proposed;
   }
   /// The system's print dialog; on "Печать" `paint` draws the pages on the
-  /// chosen printer. False when cancelled.
-  virtual bool PrintPages(const std::function<void(QPagedPaintDevice&)>& paint) {
+  /// chosen printer, or into the chosen file once the user agreed to replace
+  /// one that exists. Nullopt when cancelled.
+  virtual std::optional<PrintedTo> PrintPages(
+      const std::function<void(QPagedPaintDevice&)>& paint) {
     (void)paint;
-    return false;
+    return std::nullopt;
   }
 };
 

@@ -185,8 +185,16 @@ void TImageForm::ConnectCommands() {
           run([this, album] { album->CopyObject(FocusedAlbumView()); }));
   connect(c.BtnThumbProp, &QAction::triggered, this,
           run([this, album] { album->ObjectProperties(FocusedAlbumView()); }));
-  connect(c.BtnThumbsFilter, &QAction::triggered, this, run([album] { album->Filter(); }));
-  connect(c.BtnRestoreAlbum, &QAction::triggered, this, run([album] { album->RestoreAlbum(); }));
+  // Items move between the views: preview and properties follow the
+  // selection of the view last in focus, not an object that has left it.
+  connect(c.BtnThumbsFilter, &QAction::triggered, this, run([this, album] {
+    album->Filter();
+    album->FollowSelection(active_album_view_);
+  }));
+  connect(c.BtnRestoreAlbum, &QAction::triggered, this, run([this, album] {
+    album->RestoreAlbum();
+    album->FollowSelection(active_album_view_);
+  }));
   connect(c.BtnSaveProtocol, &QAction::triggered, this,
           run([this] { protocol_controller_->SaveProtocol(); }));
   connect(c.BtnPrintProtocol, &QAction::triggered, this,
@@ -211,9 +219,18 @@ void TImageForm::ConnectCommands() {
             [this, album, id](int row) { RunCommand([=] { album->DoubleClickItem(id, row); }); });
     connect(view, &ThumbsView::deletePressed, this,
             [this, album, id] { RunCommand([=] { album->DeletePressed(id); }); });
+    connect(view, &ThumbsView::focusEntered, this, [this, album, id] {
+      if (active_album_view_ == id || IsBusy()) return;
+      active_album_view_ = id;
+      RunCommand([=] { album->FollowSelection(id); });
+    });
   }
-  connect(album_page_->filterThumbs(), &ThumbsView::backspacePressed, this,
-          [this, album] { RunCommand([album] { album->RestorePressed(); }); });
+  connect(album_page_->filterThumbs(), &ThumbsView::backspacePressed, this, [this, album] {
+    RunCommand([this, album] {
+      album->RestorePressed();
+      album->FollowSelection(active_album_view_);
+    });
+  });
 
   connect(album, &AlbumController::albumChanged, this, [this] {
     album_page_->reload();

@@ -129,6 +129,8 @@ class TImageForm : public QMainWindow, public Shell {
   QElapsedTimer events_clock_;  // since events last ran
   QPointer<TSplashScreen> splash_;
   bool first_activation_ = true;
+  // The album view whose selection preview and properties show.
+  AlbumViewId active_album_view_ = AlbumViewId::kThumbs;
   std::function<int(const MessageRequest&)> presenter_;
   std::function<void()> beeper_;
 };

@@ -53,6 +53,11 @@ inline constexpr char kSaveFilter[] =
     "Текстовый файл (TXT) (*.txt)";
 inline constexpr char kResultsFilter[] = "Microsoft Excel (XLS) (*.xls)";
 inline constexpr char kResultsSavedPrefix[] = "Результаты сохранены в файл \"";
+inline constexpr char kProtocolSavedPrefix[] = "Протокол сохранён в файл \"";
+inline constexpr char kProtocolPrintedPrefix[] = "Протокол отправлен на принтер \"";
+// The question before a file is replaced: prefix, the file's path, suffix.
+inline constexpr char kReplaceFilePrefix[] = "Файл \"";
+inline constexpr char kReplaceFileSuffix[] = "\" уже существует. Заменить его?";
 inline constexpr char kRecordingInJournal[] = "Запись анализа в журнал...";
 
 // Save parameter dialogs.

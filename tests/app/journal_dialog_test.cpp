@@ -196,6 +196,7 @@ void JournalDialogTest::listsFiltersComparesAndExports() {
   QVERIFY(lines[0].startsWith("id,started_at,sample,operator"));
   QVERIFY(lines[1].contains("Ячмень"));
   QVERIFY(lines[2].contains("Партия 17"));
+  QCOMPARE(dialog.noteLabel()->text(), "Анализов записано: 2, в файл \"" + csv + "\"");
   QVERIFY(!dialog.exportSelected(QDir(dir_.path()).filePath("нет/x.csv"), &error));
   QVERIFY(error.contains("Не удалось записать"));
 
@@ -225,6 +226,16 @@ void JournalDialogTest::settingsRefuseAPasswordAndRememberTheChoice() {
   JournalSettingsDialog again;
   QVERIFY(again.serverChoice()->isChecked());
   QCOMPARE(again.serverUrl()->text(), QString("postgresql://lab@db:5433/vemo"));
+
+  // Enter in a field presses "ОК", the one default button, not "Обзор...".
+  again.fileChoice()->setChecked(true);
+  again.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&again));
+  QStringList defaults;
+  for (QPushButton* button : again.findChildren<QPushButton*>()) {
+    if (button->isDefault()) defaults << button->text();
+  }
+  QCOMPARE(defaults, QStringList{"ОК"});
 }
 
 }  // namespace vemo::testing

@@ -132,6 +132,8 @@ void ReportWindowTest::protocolIsSavedAndPrintedWithTheGivenNames() {
   h.window->commands().BtnSaveProtocol->trigger();
   QVERIFY(h.messages.empty());
   QVERIFY(ReadAll(pdf).startsWith("%PDF"));
+  // The status line says where it went, as for the results.
+  QCOMPARE(h.window->statusText(), "Протокол сохранён в файл \"" + pdf + "\"");
   // Both names come back in the next dialog: the sample's for this sample,
   // the operator's for good.
   h.window->commands().BtnSaveProtocol->trigger();
@@ -146,6 +148,11 @@ void ReportWindowTest::protocolIsSavedAndPrintedWithTheGivenNames() {
   h.window->commands().BtnPrintProtocol->trigger();
   QVERIFY(printed.data().size() > 1000);
   QVERIFY(h.messages.empty());
+  QCOMPARE(h.window->statusText(), QString("Протокол отправлен на принтер \"Kyocera\""));
+  h.dialogs->printed_to = PrintedTo{true, "/tmp/protocol-print.pdf"};
+  h.window->commands().BtnPrintProtocol->trigger();
+  QCOMPARE(h.window->statusText(),
+           QString("Протокол сохранён в файл \"/tmp/protocol-print.pdf\""));
 }
 
 QTEST_MAIN(ReportWindowTest)

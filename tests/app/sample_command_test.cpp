@@ -39,6 +39,7 @@ class SampleCommandTest : public QObject {
   void anEmptyAlbumIsNotResetAndEachFileStartsAt100Percent();
   void previewPropertiesAndStatusNameWhatIsThere();
   void propertiesPaneShowsItsNamesAndKeepsItsWidth();
+  void previewAndPropertiesFollowTheViewsSelectionAfterFilter();
   void otherResolutionAndDamagedDataAreShown();
 
  private:
@@ -370,6 +371,59 @@ void SampleCommandTest::propertiesPaneShowsItsNamesAndKeepsItsWidth() {
     h.Idle();
     QCOMPARE(next.albumPage()->splitter()->sizes()[0], moved_to);
   }
+}
+
+// "Фильтр" moves the previewed object into the filter view: preview and
+// properties then show the album's selected item (or nothing), and the filter
+// view's once it takes the focus.
+void SampleCommandTest::previewAndPropertiesFollowTheViewsSelectionAfterFilter() {
+  WindowHarness h;
+  RunSample(h);
+  AlbumPage* page = h.window->albumPage();
+  const Album& album = h.window->album();
+  const auto shows = [&](const AlbumView& view) {
+    if (!view.HasSelection()) {
+      return page->previewInfo()->text() == QString("Просмотр выбранного объекта") &&
+             !page->preview()->hasImage();
+    }
+    const AlbumItem& item = view.Item(view.Selected());
+    return page->previewInfo()->text() ==
+               "Просмотр объекта " + QString::number(item.identifier + 1) &&
+           page->preview()->image() == ToQImage(item.picture);
+  };
+  // An object the filter takes out of the album.
+  h.window->commands().BtnThumbsFilter->trigger();
+  h.Idle();
+  QVERIFY(album.fThumbs.Count() > 0);
+  const int leaving = album.fThumbs.Item(0).identifier;
+  h.window->commands().BtnRestoreAlbum->trigger();
+  h.Idle();
+  int row = 0;
+  while (album.Thumbs.Item(row).identifier != leaving) ++row;
+  page->thumbs()->setCurrentIndex(page->model(AlbumViewId::kThumbs)->index(row, 0));
+  h.window->albumController().ObjectProperties(AlbumViewId::kThumbs);
+  QCOMPARE(page->previewInfo()->text(), "Просмотр объекта " + QString::number(leaving + 1));
+
+  h.window->commands().BtnThumbsFilter->trigger();
+  h.Idle();
+  QVERIFY(shows(album.Thumbs));
+  QVERIFY(page->previewInfo()->text() != "Просмотр объекта " + QString::number(leaving + 1));
+  QVERIFY(page->infoMemo()->toPlainText().isEmpty());
+  QCOMPARE(page->statInfo()->text(), QString("Параметры объекта"));
+
+  // The filter view takes the focus: its selection is shown.
+  page->filterThumbs()->setCurrentIndex(page->model(AlbumViewId::kFilter)->index(0, 0));
+  emit page->filterThumbs()->focusEntered();
+  h.Idle();
+  QVERIFY(shows(album.fThumbs));
+  // Back to the album: its selection again, a report of it stays.
+  emit page->thumbs()->focusEntered();
+  h.window->albumController().ObjectProperties(AlbumViewId::kThumbs);
+  const QString report = page->infoMemo()->toPlainText();
+  h.window->commands().BtnRestoreAlbum->trigger();
+  h.Idle();
+  QVERIFY(shows(album.Thumbs));
+  if (album.Thumbs.HasSelection()) QCOMPARE(page->infoMemo()->toPlainText(), report);
 }
 
 // The window runs the same loader as the batch tool: a file stating 600 dpi

@@ -50,10 +50,11 @@ class ScriptedDialogs : public Dialogs {
     proposed_info.push_back(proposed);
     return analysis_info;
   }
-  bool PrintPages(const std::function<void(QPagedPaintDevice&)>& paint) override {
-    if (!print_to) return false;
+  std::optional<PrintedTo> PrintPages(
+      const std::function<void(QPagedPaintDevice&)>& paint) override {
+    if (!print_to) return std::nullopt;
     paint(*print_to);
-    return true;
+    return printed_to;
   }
 
   QStringList open_files;
@@ -71,6 +72,7 @@ class ScriptedDialogs : public Dialogs {
   std::optional<AnalysisInfo> analysis_info;
   std::vector<AnalysisInfo> proposed_info;
   QPagedPaintDevice* print_to = nullptr;
+  PrintedTo printed_to{false, "Kyocera"};
 };
 
 /// The window with scripted dialogs and recorded messages; a fresh `Traces`.

@@ -48,6 +48,11 @@ void ThumbsView::keyPressEvent(QKeyEvent* event) {
   QListView::keyPressEvent(event);
 }
 
+void ThumbsView::focusInEvent(QFocusEvent* event) {
+  QListView::focusInEvent(event);
+  emit focusEntered();
+}
+
 void ThumbsView::mouseDoubleClickEvent(QMouseEvent* event) {
   // Only a double click on the item that is already selected opens its
   // properties; the first click of the pair has selected it.

@@ -26,9 +26,12 @@ class ThumbsView : public QListView {
   void selectedItemDoubleClicked(int row);
   void deletePressed();
   void backspacePressed();
+  /// The view took the keyboard focus.
+  void focusEntered();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 

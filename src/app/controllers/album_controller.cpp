@@ -34,6 +34,7 @@ void AlbumController::DeleteAlbum() {
   BusyGuard busy(shell_, texts::kDeletingAlbum);
   shell_.SetPage(kAlbumPage);
   vemo::DeleteAlbum(album_, traces_);
+  reported_identifier_ = -1;
   emit albumChanged();
   emit previewCleared();
   emit reportReady({});  // the report of an object that is gone
@@ -55,6 +56,7 @@ void AlbumController::ObjectProperties(std::optional<AlbumViewId> focused) {
   if (!focused) return;
   const AlbumView& view = ViewOf(album_, *focused);
   const std::vector<ReportLine> lines = ShowObjectProperties(view, traces_, DecimalSeparator());
+  reported_identifier_ = lines.empty() ? -1 : view.Item(view.Selected()).identifier;
   // The pane's header always names the object of the report below it.
   emit panelsChanged(
       MakePanels(std::nullopt, std::nullopt, std::nullopt,
@@ -132,6 +134,7 @@ void AlbumController::DeletePressed(AlbumViewId id) {
   // The last object took the deleted one's number: a shown report may name
   // another object now. The preview shows the item that is selected now.
   emit reportReady({});
+  reported_identifier_ = -1;
   emit panelsChanged(MakePanels(std::nullopt, std::nullopt, std::nullopt, texts::kStatInfoStart));
   const AlbumView& view = ViewOf(album_, id);
   if (view.HasSelection()) {
@@ -148,6 +151,26 @@ void AlbumController::RestorePressed() {
   if (!RestoreFromFilter(album_)) return;
   emit albumChanged();
   EmitAlbumInfo(static_cast<int>(traces_.size()), static_cast<int>(traces_.size()));
+}
+
+void AlbumController::FollowSelection(AlbumViewId id) {
+  const AlbumView& view = ViewOf(album_, id);
+  const AlbumItem* item = view.HasSelection() ? &view.Item(view.Selected()) : nullptr;
+  if (item && item->identifier >= 0 &&
+      item->identifier < static_cast<std::int32_t>(traces_.size())) {
+    ShowPreview(*item);
+  } else {
+    item = nullptr;
+    emit previewCleared();
+    emit panelsChanged(
+        MakePanels(std::nullopt, std::nullopt, QString(texts::kPreviewInfoText), std::nullopt));
+  }
+  if (reported_identifier_ >= 0 && (!item || item->identifier != reported_identifier_)) {
+    reported_identifier_ = -1;
+    emit reportReady({});
+    emit panelsChanged(
+        MakePanels(std::nullopt, std::nullopt, std::nullopt, QString(texts::kStatInfoStart)));
+  }
 }
 
 void AlbumController::EmitAlbumInfo(int total, int divisor) {

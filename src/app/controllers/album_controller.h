@@ -58,6 +58,10 @@ class AlbumController : public QObject {
   void DeletePressed(AlbumViewId id);
   /// Backspace in `fThumbs`: `RestoreFromFilter`.
   void RestorePressed();
+  /// Preview and properties show view `id`'s selected item or nothing: after
+  /// items moved between the views and when a view takes the focus. A report
+  /// of another object than that item goes.
+  void FollowSelection(AlbumViewId id);
 
   /// The decimal separator of the numbers in the panels and the report.
   static char DecimalSeparator();
@@ -81,6 +85,7 @@ class AlbumController : public QObject {
   Shell& shell_;
   Album& album_;
   TTraces& traces_;
+  int reported_identifier_ = -1;  // the object "Свойства" shows; -1 none
 };
 
 }  // namespace vemo

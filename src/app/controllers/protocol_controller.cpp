@@ -5,6 +5,7 @@
 #include "app/app_settings.h"
 #include "app/dialogs.h"
 #include "app/shell.h"
+#include "app/texts.h"
 
 namespace vemo {
 namespace {
@@ -60,11 +61,14 @@ bool ProtocolController::SaveProtocol() {
   if (!info) return false;
   const QString file = dialogs_.SaveProtocolFile();
   if (file.isEmpty()) return false;
-  BusyGuard busy(shell_, "Сохранение протокола...");
-  // A failed write throws with the user's text; the command runner shows it.
-  WriteProtocolPdf(file.toStdString(), Input(*info));
-  shell_.SetStatusText("Протокол сохранён в файл \"" + file + "\"");
-  if (on_saved) on_saved(file);
+  {
+    BusyGuard busy(shell_, "Сохранение протокола...");
+    // A failed write throws with the user's text; the command runner shows it.
+    WriteProtocolPdf(file.toStdString(), Input(*info));
+    if (on_saved) on_saved(file);
+  }
+  // After the brackets, which put back the status line they found.
+  shell_.SetStatusText(texts::kProtocolSavedPrefix + file + "\"");
   return true;
 }
 
@@ -72,7 +76,12 @@ bool ProtocolController::PrintProtocol() {
   const std::optional<AnalysisInfo> info = Ask();
   if (!info) return false;
   const ProtocolInput input = Input(*info);
-  return dialogs_.PrintPages([&input](QPagedPaintDevice& device) { PaintProtocol(device, input); });
+  const std::optional<PrintedTo> printed =
+      dialogs_.PrintPages([&input](QPagedPaintDevice& device) { PaintProtocol(device, input); });
+  if (!printed) return false;
+  shell_.SetStatusText(printed->file ? texts::kProtocolSavedPrefix + printed->name + "\""
+                                     : texts::kProtocolPrintedPrefix + printed->name + "\"");
+  return true;
 }
 
 }  // namespace vemo

@@ -7,7 +7,9 @@
 namespace vemo {
 
 QWidget* MakeOkCancelBox(QDialog* dialog, QPushButton* ok, QPushButton* cancel) {
-  auto* buttons = new QDialogButtonBox;
+  // In the dialog before "ОК" becomes its default: a default set outside it
+  // is lost, and Enter then presses whichever button the dialog picks.
+  auto* buttons = new QDialogButtonBox(dialog);
   buttons->addButton(ok, QDialogButtonBox::AcceptRole);
   buttons->addButton(cancel, QDialogButtonBox::RejectRole);
   ok->setDefault(true);

@@ -10,6 +10,8 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QUrl>
 
 #include "app/dialogs/image_info_dialog.h"
@@ -136,16 +138,30 @@ std::optional<AnalysisInfo> WidgetDialogs::AskAnalysisInfo(const AnalysisInfo& p
                       operator_name->text().trimmed().toStdString()};
 }
 
-bool WidgetDialogs::PrintPages(const std::function<void(QPagedPaintDevice&)>& paint) {
+std::optional<PrintedTo> WidgetDialogs::PrintPages(
+    const std::function<void(QPagedPaintDevice&)>& paint) {
   QPrinter printer(QPrinter::HighResolution);
   printer.setPageSize(QPageSize(QPageSize::A4));
   printer.setPageOrientation(QPageLayout::Portrait);
   printer.setFullPage(true);
   QPrintDialog dialog(&printer, parent_);
   dialog.setWindowTitle("Печать протокола");
-  if (dialog.exec() != QDialog::Accepted) return false;
+  // Printing to a file replaces one that exists only when the user says so;
+  // "Нет" goes back to the dialog for another name.
+  for (;;) {
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QString file = printer.outputFileName();
+    if (file.isEmpty() || !QFileInfo::exists(file) ||
+        QMessageBox::question(parent_, dialog.windowTitle(),
+                              texts::kReplaceFilePrefix + file + texts::kReplaceFileSuffix,
+                              QMessageBox::Yes | QMessageBox::No,
+                              QMessageBox::No) == QMessageBox::Yes) {
+      break;
+    }
+  }
   paint(printer);
-  return true;
+  const QString file = printer.outputFileName();
+  return file.isEmpty() ? PrintedTo{false, printer.printerName()} : PrintedTo{true, file};
 }
 
 void WidgetDialogs::OpenDocument(const QString& path) {

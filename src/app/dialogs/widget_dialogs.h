@@ -29,7 +29,8 @@ class WidgetDialogs : public Dialogs {
   void ShowAbout() override;
   QString SaveProtocolFile() override;
   std::optional<AnalysisInfo> AskAnalysisInfo(const AnalysisInfo& proposed) override;
-  bool PrintPages(const std::function<void(QPagedPaintDevice&)>& paint) override;
+  std::optional<PrintedTo> PrintPages(
+      const std::function<void(QPagedPaintDevice&)>& paint) override;
 
   TSaveForm* saveForm() const;
   TJpegForm* jpegForm() const;

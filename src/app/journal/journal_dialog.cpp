@@ -85,7 +85,10 @@ JournalDialog::JournalDialog(QWidget* parent) : QDialog(parent) {
   export_ = new QPushButton("Экспорт...");
   auto* close = new QPushButton("Закрыть");
   auto* buttons = new QHBoxLayout;
+  note_ = new QLabel;
+  note_->setWordWrap(true);
   buttons->addWidget(status_, 1);
+  buttons->addWidget(note_, 1);
   buttons->addWidget(compare_);
   buttons->addWidget(export_);
   buttons->addWidget(close);
@@ -190,12 +193,16 @@ JournalCompareDialog* JournalDialog::compareSelected() {
 }
 
 bool JournalDialog::exportSelected(const QString& path, QString* error) {
-  const std::string csv = AnalysisListCsv(selectedAnalyses());
+  const std::vector<AnalysisSummary> selected = selectedAnalyses();
+  const std::string csv = AnalysisListCsv(selected);
   QSaveFile file(path);
+  note_->clear();
   if (file.open(QIODevice::WriteOnly) &&
       file.write(csv.data(), static_cast<qint64>(csv.size())) == static_cast<qint64>(csv.size()) &&
-      file.commit())
+      file.commit()) {
+    note_->setText(QString("Анализов записано: %1, в файл \"%2\"").arg(selected.size()).arg(path));
     return true;
+  }
   if (error) *error = QString("Не удалось записать файл \"%1\": %2.").arg(path, file.errorString());
   return false;
 }

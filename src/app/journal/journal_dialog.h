@@ -40,7 +40,8 @@ class JournalDialog : public QDialog {
   /// Opens the comparison of the selection (2..6 analyses); null otherwise.
   JournalCompareDialog* compareSelected();
   /// Writes the selection as CSV (the columns of `vemo-journal list --csv`);
-  /// false with the reason in `error` when the file cannot be written.
+  /// false with the reason in `error` when the file cannot be written. A
+  /// written file is named in the note beside the buttons.
   bool exportSelected(const QString& path, QString* error);
 
   QTableWidget* table() const { return table_; }
@@ -52,6 +53,7 @@ class JournalDialog : public QDialog {
   QPushButton* compareButton() const { return compare_; }
   QPushButton* exportButton() const { return export_; }
   QLabel* statusLabel() const { return status_; }
+  QLabel* noteLabel() const { return note_; }
 
  private:
   void updateButtons();
@@ -62,6 +64,7 @@ class JournalDialog : public QDialog {
   std::vector<AnalysisSummary> list_;
   QLabel* journal_label_ = nullptr;
   QLabel* status_ = nullptr;
+  QLabel* note_ = nullptr;  // what the last command wrote where; status_ has the errors
   QLineEdit* sample_ = nullptr;
   QCheckBox* since_check_ = nullptr;
   QDateEdit* since_ = nullptr;

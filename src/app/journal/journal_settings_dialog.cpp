@@ -24,6 +24,8 @@ JournalSettingsDialog::JournalSettingsDialog(QWidget* parent) : QDialog(parent) 
   server_choice_ = new QRadioButton("Общий журнал на сервере PostgreSQL");
   file_path_ = new QLineEdit;
   browse_ = new QPushButton("Обзор...");
+  // Enter in the path field accepts the dialog; it never opens the browser.
+  browse_->setAutoDefault(false);
   server_url_ = new QLineEdit;
   server_url_->setPlaceholderText("postgresql://пользователь@сервер:5432/база");
   auto* hint = new QLabel(
