@@ -148,7 +148,7 @@ void JournalDialogTest::listsFiltersComparesAndExports() {
   QTableWidget* table = dialog.table();
   QCOMPARE(table->rowCount(), 3);
   QCOMPARE(table->item(0, 2)->text(), QString("Ячмень"));  // newest first
-  QCOMPARE(table->item(0, 6 + 3)->text(), QString("75.00"));
+  QCOMPARE(table->item(0, 6 + 3)->text(), QString("75,00"));  // the Russian form, as the panel
   QVERIFY(dialog.statusLabel()->text().isEmpty());
 
   dialog.sampleFilter()->setText("ПАРТИЯ");
@@ -173,7 +173,7 @@ void JournalDialogTest::listsFiltersComparesAndExports() {
   std::unique_ptr<JournalCompareDialog> compare(dialog.compareSelected());
   QVERIFY(compare);
   QCOMPARE(compare->charts().size(), std::size_t(2));
-  QCOMPARE(compare->table()->item(3, 1)->text(), QString("75.00"));
+  QCOMPARE(compare->table()->item(3, 1)->text(), QString("75,00"));
   // The bars are drawn: the chart is not blank.
   compare->resize(600, 500);
   const QImage picture = compare->charts()[0]->grab().toImage();

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTabWidget>
@@ -138,6 +139,8 @@ void SampleCommandTest::filterRestoreAndDeleteOnTheWindowsAlbum() {
   QCOMPARE(page->thumbsInfo()->text(), "Всего объектов: " + QString::number(total));
   QVERIFY(page->filterInfo()->text().startsWith(
       "Объектов удалённых фильтром: " + QString::number(album.fThumbs.Count()) + " ("));
+  // Its share with a decimal comma, whatever the system's locale (C here).
+  QVERIFY(QRegularExpression(R"(\(\d+,\d+ ?%\))").match(page->filterInfo()->text()).hasMatch());
   QCOMPARE(page->model(AlbumViewId::kFilter)->rowCount(), album.fThumbs.Count());
   QCOMPARE(h.window->commands().BtnRestoreAlbum->isEnabled(), album.fThumbs.Count() > 0);
 

@@ -2,7 +2,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QLocale>
 
 #include "album/album_filter.h"
 #include "album/captions.h"
@@ -26,8 +25,9 @@ AlbumController::AlbumController(Shell& shell, Album& album, TTraces& traces, QO
     : QObject(parent), shell_(shell), album_(album), traces_(traces) {}
 
 char AlbumController::DecimalSeparator() {
-  const QString point = QLocale().decimalPoint();
-  return point.size() == 1 && point.at(0).unicode() < 128 ? point.at(0).toLatin1() : ',';
+  // The window's texts are Russian whatever the system's locale, and so are
+  // its numbers: the panels and the report write "12,5" like the fractions.
+  return ',';
 }
 
 void AlbumController::DeleteAlbum() {

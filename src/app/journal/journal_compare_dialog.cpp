@@ -23,6 +23,11 @@ QString LocalStartText(const std::string& started_at_utc) {
                      : QString::fromStdString(started_at_utc);
 }
 
+QString SharePercentText(double share) {
+  if (!std::isfinite(share)) return QString::fromUtf8("—");
+  return QString::number(share * 100, 'f', 2).replace('.', ',');
+}
+
 QString AnalysisTitle(const AnalysisSummary& analysis) {
   return QString::fromStdString(analysis.sample) + "\n" + LocalStartText(analysis.started_at) +
          QString(" (№%1)").arg(analysis.id);
@@ -84,7 +89,7 @@ JournalCompareDialog::JournalCompareDialog(const std::vector<AnalysisSummary>& a
     table_->setHorizontalHeaderItem(
         c, new QTableWidgetItem(QString::fromStdString(a.sample) + QString(" (№%1)").arg(a.id)));
     for (int f = 0; f < kFractionCount; ++f) {
-      auto* item = new QTableWidgetItem(QString::number(a.area_share[f] * 100, 'f', 2));
+      auto* item = new QTableWidgetItem(SharePercentText(a.area_share[f]));
       item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
       table_->setItem(f, c, item);
     }

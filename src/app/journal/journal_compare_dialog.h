@@ -47,6 +47,9 @@ class JournalCompareDialog : public QDialog {
 
 /// The title of an analysis in charts and lists: sample and local start time.
 QString AnalysisTitle(const AnalysisSummary& analysis);
+/// A share as the tables write it for a reader: percent, two decimals after
+/// a comma ("67,73"); "—" where there is none.
+QString SharePercentText(double share);
 /// The start time of an analysis in local time.
 QString LocalStartText(const std::string& started_at_utc);
 

@@ -161,7 +161,7 @@ void JournalDialog::reload() {
     table_->setItem(r, 5, Cell(QString::number(a.objects_filter), true));
     for (int f = 0; f < kFractionCount; ++f)
       table_->setItem(r, kFirstShareColumn + f,
-                      Cell(QString::number(a.area_share[f] * 100, 'f', 2), true));
+                      Cell(SharePercentText(a.area_share[f]), true));
   }
   table_->resizeColumnsToContents();
   updateButtons();
