@@ -26,8 +26,30 @@ struct SyntheticScanOptions {
   /// Large bright blobs (diameter `large_blob_px`) that a size filter must reject.
   int large_blob_count = 0;
   double large_blob_px = 400.0;
-  /// Small specks of dust (1..4 px) on the backing.
+  /// Small specks of dust on the backing, 1.2 px .. 2 x `dust_max_radius_px`
+  /// across (below any size limit).
   int dust_count = 40;
+  double dust_max_radius_px = 2.0;
+
+  // What worn backings and real scans add; all off by default, and the page
+  // of the defaults does not change by a byte when they stay off.
+
+  /// About this share of the grains is placed touching a neighbour: pairs and
+  /// clumps of up to `max_clump` grains, their outlines overlapping by
+  /// `contact_depth_px` so that the soft edges join as on a real scan.
+  double touching_fraction = 0;
+  int max_clump = 4;
+  double contact_depth_px = 1.0;
+  /// Thin light scratches on the backing, under the grains: 1..3 px wide,
+  /// 5..80 mm long, 3..40 levels above the backing, crossing where they meet.
+  int scratch_count = 0;
+  /// This share of the grains gets a light fringe: a band 2..3 px wide just
+  /// outside the edge, 15..35 levels above the backing, as dark-backing scans
+  /// show around kernels.
+  double fringe_fraction = 0;
+  /// This share of the grains gets a dark rim instead (never both): the
+  /// outer 3 px inside the edge darker by 25..45 %.
+  double rim_fraction = 0;
 };
 
 /// One drawn object. Its outline in its own frame (u along the long axis) is
@@ -39,8 +61,13 @@ struct SyntheticGrain {
   double half_width = 0;   ///< b, pixels
   double angle_rad = 0;    ///< long axis from +x, clockwise on screen (y down)
   double lobe = 0;         ///< 0 .. 0.12
+  double lobe_phase = 0;   ///< where the lobes point, radians in the object's frame
   double radius = 0;       ///< bounding circle radius around the centre, pixels
   bool dark = false;       ///< one of the darker grains
+  double fringe_level = 0;  ///< light fringe outside the edge, levels; 0 none
+  double rim_depth = 0;     ///< dark rim inside the edge, share of the colour; 0 none
+  /// Indices (in `SyntheticScan::grains`) of the grains this one touches.
+  std::vector<int> touches;
 };
 
 struct SyntheticScan {
@@ -50,10 +77,36 @@ struct SyntheticScan {
 };
 
 /// A flatbed-scan-like picture of buckwheat grains on a dark, slightly uneven
-/// backing, with texture, noise and dust. Objects never touch each other nor
-/// come closer than 8 px to the border. Deterministic per seed (no std
+/// backing, with texture, noise and dust. Objects come no closer than 8 px to
+/// the border and never touch each other, except the grains placed touching
+/// on purpose (`touching_fraction`). Deterministic per seed (no std
 /// distributions, whose output differs between standard libraries).
 SyntheticScan MakeSyntheticScan(const SyntheticScanOptions& options = {});
+
+/// A point of an ideal outline, pixels.
+struct OutlinePoint {
+  double x = 0, y = 0;
+};
+
+/// `count` points evenly spaced in angle on the ideal outline of `grain` (the
+/// curve where its drawn edge is half grain, half backing).
+std::vector<OutlinePoint> IdealOutline(const SyntheticGrain& grain, int count = 720);
+
+/// The grain's thickness as the program defines it, taken on its densely
+/// sampled ideal outline: the largest chord AB, then the farthest outline
+/// point from the line AB on either side; the sum of the two distances.
+/// For an ellipse it is the minor axis. Pixels.
+double TrueThicknessPx(const SyntheticGrain& grain);
+
+/// About how far (x, y) lies outside the ideal outline of `grain`, in pixels;
+/// negative inside. Close to the true distance near the edge.
+double EdgeGap(const SyntheticGrain& grain, double x, double y);
+
+/// Ground truth of a scan as CSV, one line per grain after a header:
+/// `id,cx,cy,thickness_mm,touches` with 1-based ids, the centre in pixels,
+/// the thickness at 300 dpi and the ids of the touching grains separated by
+/// spaces.
+std::string TruthCsv(const SyntheticScan& scan);
 
 /// The pixels whose mean of blue, green and red (integer division) is above
 /// `level`: a plain brightness threshold, the mask before any clean-up.
