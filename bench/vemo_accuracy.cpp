@@ -73,6 +73,9 @@ constexpr Row kRows[] = {
 struct TruthGrain {
   double x = 0, y = 0;
   std::optional<double> thickness_mm;
+  /// What the program measures on the grain's perfect mask (the pixels whose
+  /// centre lies inside its ideal outline): the thickness a mask can reach.
+  std::optional<double> mask_thickness_mm;
 };
 
 /// What one album view scores against the truth.
@@ -85,7 +88,11 @@ struct Score {
   int missed = 0;  ///< grains in no object
   std::optional<double> median_abs_error_mm;  ///< single grains only
   std::optional<double> mean_error_mm;        ///< signed: the bias
+  /// The same against the grain's perfect mask, as the program measures it.
+  std::optional<double> median_abs_mask_error_mm;
+  std::optional<double> mean_mask_error_mm;
   std::optional<double> share_l1;             ///< count shares of the seven fractions
+  std::optional<double> share_l1_mask;        ///< the same against the perfect masks' shares
 };
 
 /// Even-odd test of (x, y) against the closed contour of pixel centres.
@@ -98,6 +105,22 @@ bool Contains(const TPoints& contour, double x, double y) {
     if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) inside = !inside;
   }
   return inside;
+}
+
+/// Median of the magnitudes and mean of signed errors; nothing for none.
+void Summarize(const std::vector<double>& errors, std::optional<double>& median_abs,
+               std::optional<double>& mean) {
+  if (errors.empty()) return;
+  double sum = 0;
+  std::vector<double> magnitudes;
+  for (double e : errors) {
+    sum += e;
+    magnitudes.push_back(std::fabs(e));
+  }
+  mean = sum / static_cast<double>(errors.size());
+  std::sort(magnitudes.begin(), magnitudes.end());
+  const std::size_t n = magnitudes.size();
+  median_abs = n % 2 == 1 ? magnitudes[n / 2] : (magnitudes[n / 2 - 1] + magnitudes[n / 2]) / 2;
 }
 
 Score ScoreObjects(const std::vector<TruthGrain>& truth,
@@ -125,15 +148,22 @@ Score ScoreObjects(const std::vector<TruthGrain>& truth,
     if (h.empty()) ++s.false_objects;
     if (h.size() >= 2) ++s.merged;
   }
-  std::vector<double> errors;
+  std::vector<double> errors, mask_errors;
   bool thickness_known = true;
-  std::array<double, kFractionCount> true_counts{};
+  std::array<double, kFractionCount> true_counts{}, mask_counts{};
+  bool mask_known = true;
   for (std::size_t g = 0; g < truth.size(); ++g) {
     if (!truth[g].thickness_mm) {
       thickness_known = false;
     } else {
       const int f = FractionOfThickness(static_cast<float>(*truth[g].thickness_mm));
       if (f >= 0) true_counts[static_cast<std::size_t>(f)] += 1;
+    }
+    if (!truth[g].mask_thickness_mm) {
+      mask_known = false;
+    } else {
+      const int f = FractionOfThickness(static_cast<float>(*truth[g].mask_thickness_mm));
+      if (f >= 0) mask_counts[static_cast<std::size_t>(f)] += 1;
     }
     if (holders[g].empty()) {
       ++s.missed;
@@ -142,32 +172,26 @@ Score ScoreObjects(const std::vector<TruthGrain>& truth,
     if (holders[g].size() != 1 || held[static_cast<std::size_t>(holders[g][0])].size() != 1)
       continue;
     ++s.single;
-    if (truth[g].thickness_mm) {
-      const TTraceInfo& t = *objects[static_cast<std::size_t>(holders[g][0])];
-      errors.push_back(ThicknessMillimetres(Thickness(t)) - *truth[g].thickness_mm);
-    }
+    const double measured =
+        ThicknessMillimetres(Thickness(*objects[static_cast<std::size_t>(holders[g][0])]));
+    if (truth[g].thickness_mm) errors.push_back(measured - *truth[g].thickness_mm);
+    if (truth[g].mask_thickness_mm) mask_errors.push_back(measured - *truth[g].mask_thickness_mm);
   }
-  if (!errors.empty()) {
-    double sum = 0;
-    for (double e : errors) sum += e;
-    s.mean_error_mm = sum / static_cast<double>(errors.size());
-    std::vector<double> magnitudes;
-    for (double e : errors) magnitudes.push_back(std::fabs(e));
-    std::sort(magnitudes.begin(), magnitudes.end());
-    const std::size_t n = magnitudes.size();
-    s.median_abs_error_mm =
-        n % 2 == 1 ? magnitudes[n / 2] : (magnitudes[n / 2 - 1] + magnitudes[n / 2]) / 2;
-  }
+  Summarize(errors, s.median_abs_error_mm, s.mean_error_mm);
+  Summarize(mask_errors, s.median_abs_mask_error_mm, s.mean_mask_error_mm);
   if (thickness_known && !truth.empty() && !objects.empty()) {
     // The objects as the fraction sheet reads them.
     std::vector<FractionObject> measured;
     for (const TTraceInfo* t : objects) measured.push_back({Thickness(*t), Area(*t)});
     const FractionTable table = ComputeFractionTable(measured);
-    double l1 = 0;
-    for (int f = 0; f < kFractionCount; ++f)
-      l1 += std::fabs(table.shares.by_count[static_cast<std::size_t>(f)] -
-                      true_counts[static_cast<std::size_t>(f)] / static_cast<double>(truth.size()));
-    s.share_l1 = l1;
+    auto l1 = [&](const std::array<double, kFractionCount>& counts) {
+      double sum = 0;
+      for (std::size_t f = 0; f < counts.size(); ++f)
+        sum += std::fabs(table.shares.by_count[f] - counts[f] / static_cast<double>(truth.size()));
+      return sum;
+    };
+    s.share_l1 = l1(true_counts);
+    if (mask_known) s.share_l1_mask = l1(mask_counts);
   }
   return s;
 }
@@ -189,20 +213,22 @@ std::string Fixed(const std::optional<double>& v, const char* format) {
 }
 
 void PrintHeader() {
-  std::printf("%-16s %-9s %-7s %6s %7s %6s %6s %6s %6s %8s %8s %6s %6s\n", "row", "mode", "view",
-              "grains", "objects", "single", "merged", "false", "missed", "med|dt|", "mean dt",
-              "L1", "s");
+  std::printf("%-16s %-9s %-7s %6s %7s %6s %6s %6s %6s %8s %8s %8s %8s %6s %6s %6s\n", "row",
+              "mode", "view", "grains", "objects", "single", "merged", "false", "missed", "med|dt|",
+              "mean dt", "med|dm|", "mean dm", "L1", "L1m", "s");
 }
 
 void PrintScore(const std::string& row, const std::string& mode, const char* view,
                 const Score& s, double seconds) {
   // "Фильтр" is two bytes a letter in UTF-8: pad it by hand to the column.
-  std::printf("%-16s %-9s %s%*s %6d %7d %6d %6d %6d %6d %8s %8s %6s %6.1f\n", row.c_str(),
-              mode.c_str(), view,
+  std::printf("%-16s %-9s %s%*s %6d %7d %6d %6d %6d %6d %8s %8s %8s %8s %6s %6s %6.1f\n",
+              row.c_str(), mode.c_str(), view,
               7 - static_cast<int>(QString::fromUtf8(view).size()), "", s.grains, s.objects,
               s.single, s.merged, s.false_objects, s.missed,
               Fixed(s.median_abs_error_mm, "%.3f").c_str(), Fixed(s.mean_error_mm, "%+.3f").c_str(),
-              Fixed(s.share_l1, "%.3f").c_str(), seconds);
+              Fixed(s.median_abs_mask_error_mm, "%.3f").c_str(),
+              Fixed(s.mean_mask_error_mm, "%+.3f").c_str(), Fixed(s.share_l1, "%.3f").c_str(),
+              Fixed(s.share_l1_mask, "%.3f").c_str(), seconds);
   std::fflush(stdout);
 }
 
@@ -259,6 +285,22 @@ void ScoreIdealMask(const std::string& row, const SyntheticScan& scan,
   PrintScore(row, "ideal", "mask", ScoreObjects(truth, objects), 0);
 }
 
+/// The program's thickness of the grain's perfect mask, in millimetres: the
+/// grain alone on a small mask, at the same pixel phase as on its page.
+std::optional<double> MaskThicknessMm(const SyntheticGrain& g) {
+  const int half = static_cast<int>(std::ceil(g.radius)) + 6;
+  const int ox = static_cast<int>(std::floor(g.cx)) - half;
+  const int oy = static_cast<int>(std::floor(g.cy)) - half;
+  SelectionMask mask(2 * half + 1, 2 * half + 1);
+  for (int y = 0; y < mask.Height(); ++y)
+    for (int x = 0; x < mask.Width(); ++x)
+      if (EdgeGap(g, x + ox, y + oy) < 0) mask.Set(x, y);
+  TTraces traces;
+  ExtractObjects(mask.Width(), mask.Height(), mask, ComputeSampleRunLengths(), traces);
+  if (traces.size() != 1) return std::nullopt;
+  return ThicknessMillimetres(Thickness(traces[0]));
+}
+
 void RunRow(const Row& row, const std::vector<SegmentationMode>& modes, bool ideal) {
   SyntheticScanOptions options;
   options.touching_fraction = row.touching;
@@ -270,7 +312,7 @@ void RunRow(const Row& row, const std::vector<SegmentationMode>& modes, bool ide
   SyntheticScan scan = MakeSyntheticScan(options);
   std::vector<TruthGrain> truth;
   for (const SyntheticGrain& g : scan.grains)
-    truth.push_back({g.cx, g.cy, TrueThicknessPx(g) * 25.4 / 300});
+    truth.push_back({g.cx, g.cy, TrueThicknessPx(g) * 25.4 / 300, MaskThicknessMm(g)});
   if (ideal) ScoreIdealMask(row.name, scan, truth);
   if (row.jpeg_quality > 0) scan.image = JpegRoundTrip(scan.image, row.jpeg_quality);
   const std::string path = std::string(row.name) + ".tif";
