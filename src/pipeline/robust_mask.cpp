@@ -18,7 +18,7 @@ namespace {
 // Seeds must hold a disc of this diameter (pixels): no scratch (1-3 px,
 // a little wider after smoothing) nor speck of dust can, every grain can (the
 // thinnest is about 29 px across).
-constexpr int kSeedDisc = 9;
+constexpr int kSeedDisc = 13;
 // Grain regions are opened with this disc, so that scratches brighter than
 // the region level do not join grains into one region.
 constexpr int kRegionDisc = 5;
@@ -43,10 +43,11 @@ constexpr int kCleanDisc = 5;
 // share of the edge contrast, are taken for the gap between two grains.
 constexpr int kValleyDisc = 7;
 constexpr double kValleyShare = 0.6;
-// A peak of the distance map needs this depth (pixels, and share of its
-// height) to be a grain of its own.
-constexpr float kMinPeakDepthPx = 2.0f;
-constexpr float kMinPeakDepthShare = 0.25f;
+// A peak of the distance map needs this height and depth (pixels, and
+// share of its height) to be a grain of its own; the thinnest grain is
+// about 14 px from edge to middle.
+constexpr SplitDepth kSplitDepth{
+    .min_height_px = 10.0f, .min_depth_px = 2.0f, .min_depth_share = 0.25f};
 
 cv::Mat Disc(int diameter) {
   return cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(diameter, diameter));
@@ -258,7 +259,7 @@ RegionResult ProcessRegion(const Page& page, int label) {
   cv::morphologyEx(fine, closed, cv::MORPH_CLOSE, Disc(kValleyDisc));
   shape.setTo(0, (closed - fine) > kValleyShare * (level - page.levels.backing));
   FillHoles(shape);
-  SplitTouchingGrains(grain, shape, kMinPeakDepthPx, kMinPeakDepthShare);
+  SplitTouchingGrains(grain, shape, kSplitDepth);
 
   for (int y = 0; y < grain.rows; ++y) {
     const std::uint8_t* g = grain.ptr<std::uint8_t>(y);

@@ -31,7 +31,7 @@ int Root(std::vector<int>& parent, int i) {
 // its basin first meets the basin of a higher peak; the highest peak always
 // counts, in each separate part of the object. Returns one pixel per kept peak.
 std::vector<int> DeepPeaks(const cv::Mat& dist, const std::vector<int>& pixels, int width,
-                           float min_depth_px, float min_depth_share) {
+                           const SplitDepth& depth) {
   const float* d = dist.ptr<float>();
   const auto offsets = NeighbourOffsets(width);
   std::vector<int> parent(dist.total(), -1);
@@ -63,21 +63,22 @@ std::vector<int> DeepPeaks(const cv::Mat& dist, const std::vector<int>& pixels, 
       const int r = roots[i];
       if (r == higher) continue;
       const float height = d[peak_pixel[r]];
-      if (height - d[p] >= std::max(min_depth_px, min_depth_share * height))
+      if (height >= depth.min_height_px &&
+          height - d[p] >= std::max(depth.min_depth_px, depth.min_depth_share * height))
         peaks.push_back(peak_pixel[r]);
       parent[r] = higher;
     }
   }
-  // The highest peak of each separate part has nothing higher to meet.
+  // The highest peak of each separate part has nothing higher to meet; a low
+  // one is a crumb between grains, flooded from its neighbours.
   for (int p : pixels)
-    if (parent[p] == p) peaks.push_back(peak_pixel[p]);
+    if (parent[p] == p && d[p] >= depth.min_height_px) peaks.push_back(peak_pixel[p]);
   return peaks;
 }
 
 }  // namespace
 
-int SplitTouchingGrains(cv::Mat& object, const cv::Mat& shape, float min_depth_px,
-                        float min_depth_share) {
+int SplitTouchingGrains(cv::Mat& object, const cv::Mat& shape, const SplitDepth& depth) {
   CV_Assert(object.type() == CV_8UC1 && shape.type() == CV_8UC1 && object.size() == shape.size());
   // A frame of backing: every object pixel then has eight neighbours inside
   // the array, and the distance is to the backing on every side.
@@ -96,8 +97,12 @@ int SplitTouchingGrains(cv::Mat& object, const cv::Mat& shape, float min_depth_p
   if (pixels.empty()) return 0;
   std::stable_sort(pixels.begin(), pixels.end(), [d](int a, int b) { return d[a] > d[b]; });
 
-  const std::vector<int> peaks = DeepPeaks(dist, pixels, width, min_depth_px, min_depth_share);
-  if (peaks.size() < 2) return static_cast<int>(peaks.size());
+  const std::vector<int> peaks = DeepPeaks(dist, pixels, width, depth);
+  const auto pieces = [&object] {
+    cv::Mat parts;
+    return cv::connectedComponents(object, parts, 8, CV_32S) - 1;
+  };
+  if (peaks.size() < 2) return pieces();
 
   // Flood from the peaks, highest distance first (the earlier queued pixel on
   // a tie). A pixel whose labelled neighbours belong to two pieces is a cut
@@ -151,9 +156,12 @@ int SplitTouchingGrains(cv::Mat& object, const cv::Mat& shape, float min_depth_p
   for (int y = 0; y < object.rows; ++y) {
     std::uint8_t* row = object.ptr<std::uint8_t>(y);
     const int* labels = label.data() + static_cast<std::size_t>(y + 1) * width + 1;
-    for (int x = 0; x < object.cols; ++x) row[x] = labels[x] > 0 ? 255 : 0;
+    // A part the flood never reached (no peak high enough for a grain) is
+    // kept whole: only cut pixels border on the pieces.
+    for (int x = 0; x < object.cols; ++x)
+      row[x] = labels[x] > 0 || (row[x] && labels[x] == kUnseen) ? 255 : 0;
   }
-  return static_cast<int>(peaks.size());
+  return pieces();
 }
 
 }  // namespace vemo

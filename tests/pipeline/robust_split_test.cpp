@@ -34,7 +34,7 @@ TEST_P(SplitTouchingGrainsTest, GivesOnePiecePerGrainKeptApartUnderEightConnecti
   }
   const int area = cv::countNonZero(object);
 
-  EXPECT_EQ(SplitTouchingGrains(object, object, 2.0f, 0.25f), c.pieces);
+  EXPECT_EQ(SplitTouchingGrains(object, object, SplitDepth{}), c.pieces);
 
   // Pieces that touched diagonally would count as one part here.
   cv::Mat parts, stats, centroids;
@@ -67,17 +67,35 @@ TEST(SplitTouchingGrains, CutsAlongADarkSeamTheOutlineDoesNotShow) {
   cv::Mat shape = object.clone();
   cv::line(shape, {20, 60}, {180, 60}, cv::Scalar(0), 2);
 
-  EXPECT_EQ(SplitTouchingGrains(object, object.clone(), 2.0f, 0.25f), 1);
-  EXPECT_EQ(SplitTouchingGrains(object, shape, 2.0f, 0.25f), 2);
+  EXPECT_EQ(SplitTouchingGrains(object, object.clone(), SplitDepth{}), 1);
+  EXPECT_EQ(SplitTouchingGrains(object, shape, SplitDepth{}), 2);
   cv::Mat parts;
   EXPECT_EQ(cv::connectedComponents(object, parts, 8), 3);
   EXPECT_EQ(object.at<std::uint8_t>(30, 100), 255);
   EXPECT_EQ(object.at<std::uint8_t>(90, 100), 255);
 }
 
+TEST(SplitTouchingGrains, ACrumbBetweenTwoSeamsIsNoGrainOfItsOwn) {
+  // Two grains tip to tip with a seam on either side of the point where they
+  // meet: the sliver between the seams joins a grain instead of becoming a
+  // third, tiny object.
+  cv::Mat object(120, 220, CV_8UC1, cv::Scalar(0));
+  cv::ellipse(object, {70, 60}, {50, 22}, 0, 0, 360, cv::Scalar(255), cv::FILLED);
+  cv::ellipse(object, {150, 60}, {50, 22}, 0, 0, 360, cv::Scalar(255), cv::FILLED);
+  cv::Mat shape = object.clone();
+  cv::line(shape, {104, 0}, {104, 119}, cv::Scalar(0), 2);
+  cv::line(shape, {116, 0}, {116, 119}, cv::Scalar(0), 2);
+
+  EXPECT_EQ(SplitTouchingGrains(object, shape, SplitDepth{}), 2);
+  cv::Mat parts, stats, centroids;
+  ASSERT_EQ(cv::connectedComponentsWithStats(object, parts, stats, centroids, 8), 3);
+  EXPECT_GT(stats.at<int>(1, cv::CC_STAT_AREA), 2500);
+  EXPECT_GT(stats.at<int>(2, cv::CC_STAT_AREA), 2500);
+}
+
 TEST(SplitTouchingGrains, EmptyObjectHasNoPieces) {
   cv::Mat object(10, 10, CV_8UC1, cv::Scalar(0));
-  EXPECT_EQ(SplitTouchingGrains(object, object, 2.0f, 0.25f), 0);
+  EXPECT_EQ(SplitTouchingGrains(object, object, SplitDepth{}), 0);
 }
 
 }  // namespace
