@@ -23,6 +23,7 @@
 #include "core/system_error_text.h"
 #include "export/fraction_results.h"
 #include "io/file_image_source.h"
+#include "journal/journal_location.h"
 #include "journal/journal_records.h"
 #include "pipeline/side_files.h"
 
@@ -83,6 +84,16 @@ int RunBatch(const BatchOptions& options, std::FILE* out, ConsoleHost& host) {
     if (!std::filesystem::exists(image, missing)) {
       fail("Файл \"" + image + "\" не найден.");
       return exit_code;
+    }
+  }
+
+  // A journal address that cannot be used is told before the run, not after.
+  if (!options.journal.empty()) {
+    try {
+      ParseJournalName(options.journal);
+    } catch (const JournalError& e) {
+      fail(e.what());
+      return kExitUsage;
     }
   }
 

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "journal/journal_location.h"
+
 namespace vemo {
 namespace {
 
@@ -129,8 +131,9 @@ std::vector<ResultFile> ResultFiles(const BatchOptions& options) {
   for (const auto& [option, name] : named) {
     if (!name->empty()) files.push_back({option, OutputPath(options, *name)});
   }
-  // A journal file (not a server's address) is named as given.
-  if (!options.journal.empty() && options.journal.find("://") == std::string::npos)
+  // A journal file (not an address, by the journal's own decision) is named
+  // as given.
+  if (!options.journal.empty() && !HasAddressScheme(options.journal))
     files.push_back({"--journal", options.journal});
   return files;
 }

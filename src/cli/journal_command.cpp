@@ -169,11 +169,7 @@ void PrintAnalysis(const AnalysisRecord& a, std::FILE* out) {
 
 int Run(const JournalArguments& a, std::FILE* out, std::FILE* err) {
   // Reading never creates a journal: a mistyped file name is told as such.
-  if (!IsPostgresName(a.journal) && !std::filesystem::exists(a.journal)) {
-    std::fprintf(err, "Журнал анализов \"%s\" не найден.\n", a.journal.c_str());
-    return kFailed;
-  }
-  Journal journal(a.journal);
+  Journal journal(a.journal, JournalOpenOptions{.create = false});
   if (a.command == "list") {
     const std::vector<AnalysisSummary> list = journal.List(a.filter);
     if (a.csv)

@@ -21,8 +21,6 @@ using detail::Text;
 
 namespace {
 
-// Writers wait this long for one another before a write counts as failed.
-constexpr int kBusyTimeoutMs = 15000;
 constexpr int kConnectTimeoutS = 10;
 
 QString NewConnectionName() {
@@ -63,15 +61,18 @@ std::string JournalTimestampNow() {
 std::string JournalProgramVersion() { return VEMO_PROGRAM_VERSION; }
 
 Journal::Journal(const std::string& name, int up_to_version)
+    : Journal(name, JournalOpenOptions{.up_to_version = up_to_version}) {}
+
+Journal::Journal(const std::string& name, const JournalOpenOptions& options)
     : location_(ParseJournalName(name)), connection_(NewConnectionName()) {
   if (IsPostgres())
     OpenPostgres();
   else
-    OpenSqlite();
+    OpenSqlite(options);
   try {
-    detail::MigrateSchema(db_, DialectOf(location_), up_to_version);
+    detail::MigrateSchema(db_, DialectOf(location_), options.up_to_version);
   } catch (const SqlFailure& e) {
-    Fail("Не удалось подготовить журнал анализов", e.text);
+    Fail("Не удалось подготовить журнал анализов", e);
   }
 }
 
@@ -81,48 +82,158 @@ Journal::~Journal() {
   QSqlDatabase::removeDatabase(connection_);
 }
 
-void Journal::Fail(const std::string& what, const QString& detail) const {
-  std::string text = what + " \"" + location_.DisplayName() + "\"";
-  QString reason = detail.simplified();
-  if (!reason.isEmpty()) text += ": " + reason.toStdString();
-  if (!reason.endsWith('.') && !reason.endsWith('?') && !reason.endsWith('!')) text += ".";
-  throw JournalError(text);
+namespace {
+
+bool HasAny(const QString& text, std::initializer_list<const char*> parts) {
+  for (const char* part : parts) {
+    if (text.contains(QString::fromUtf8(part), Qt::CaseInsensitive)) return true;
+  }
+  return false;
 }
 
-void Journal::OpenSqlite() {
+// What a driver's failure means for the user. SQLite's result codes are
+// exact; PostgreSQL gives SQLSTATE for statements, but a failed connection
+// only as libpq's text, in English or in the user's language.
+JournalReason ReasonOf(Dialect dialect, const SqlFailure& failure) {
+  if (failure.reason != JournalReason::kOther) return failure.reason;
+  const QString& text = failure.text;
+  if (dialect == Dialect::kSqlite) {
+    bool numeric = false;
+    const int code = failure.code.toInt(&numeric) & 0xff;  // the primary code
+    if (numeric) {
+      switch (code) {
+        case 5:   // SQLITE_BUSY
+        case 6:   // SQLITE_LOCKED
+          return JournalReason::kLocked;
+        case 8:   // SQLITE_READONLY
+          return JournalReason::kReadOnly;
+        case 11:  // SQLITE_CORRUPT
+        case 26:  // SQLITE_NOTADB
+          return JournalReason::kNotAJournal;
+        case 13:  // SQLITE_FULL
+          return JournalReason::kDiskFull;
+        case 3:   // SQLITE_PERM
+        case 14:  // SQLITE_CANTOPEN
+          return JournalReason::kCannotOpen;
+        default:
+          break;
+      }
+    }
+    if (HasAny(text, {"database is locked"})) return JournalReason::kLocked;
+    if (HasAny(text, {"not a database"})) return JournalReason::kNotAJournal;
+    if (HasAny(text, {"disk is full"})) return JournalReason::kDiskFull;
+    if (HasAny(text, {"unable to open"})) return JournalReason::kCannotOpen;
+    return JournalReason::kOther;
+  }
+  const QString& state = failure.code;
+  if (state == "53100") return JournalReason::kDiskFull;
+  if (state == "3D000") return JournalReason::kNoDatabase;
+  if (state.startsWith("28")) return JournalReason::kLoginRefused;
+  if (state == "25006") return JournalReason::kReadOnly;
+  if (state == "55P03") return JournalReason::kLocked;
+  if (state.startsWith("08")) return JournalReason::kUnreachable;
+  if (HasAny(text, {"database \"", "база данных \""}) &&
+      HasAny(text, {"does not exist", "не существует"}))
+    return JournalReason::kNoDatabase;
+  if (HasAny(text, {"password authentication failed", "no password supplied", "pg_hba.conf",
+                    "role \"", "authentication failed", "проверку подлинности", "роль \""}))
+    return JournalReason::kLoginRefused;
+  if (HasAny(text, {"could not translate host name", "connection refused", "timeout expired",
+                    "no route to host", "network is unreachable", "could not connect",
+                    "преобразовать имя", "отказано в соединении", "тайм-аут",
+                    "нет маршрута", "сеть недоступна"}))
+    return JournalReason::kUnreachable;
+  // libpq's "connection to server ... failed" without the server's own word
+  // ("FATAL") means that no server answered.
+  if (HasAny(text, {"connection to server", "подключиться к серверу"}) &&
+      !HasAny(text, {"FATAL", "ВАЖНО"}))
+    return JournalReason::kUnreachable;
+  return JournalReason::kOther;
+}
+
+const char* ReasonText(JournalReason reason) {
+  switch (reason) {
+    case JournalReason::kUnreachable:
+      return "сервер журнала недоступен (проверьте адрес, порт и сеть)";
+    case JournalReason::kLoginRefused:
+      return "сервер не принял вход (проверьте имя пользователя и пароль в ~/.pgpass "
+             "или PGPASSWORD)";
+    case JournalReason::kNoDatabase:
+      return "на сервере нет такой базы данных";
+    case JournalReason::kNotAJournal:
+      return "файл не является журналом анализов или повреждён";
+    case JournalReason::kCannotOpen:
+      return "файл нельзя открыть или создать (проверьте папку и права доступа)";
+    case JournalReason::kLocked:
+      return "журнал занят другой программой; повторите позже";
+    case JournalReason::kDiskFull:
+      return "на диске нет места";
+    case JournalReason::kReadOnly:
+      return "журнал доступен только для чтения";
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+void Journal::Fail(const std::string& what, const SqlFailure& failure) const {
+  const JournalReason reason = ReasonOf(DialectOf(location_), failure);
+  std::string text = what + " \"" + location_.DisplayName() + "\"";
+  const QString detail = failure.text.simplified();
+  if (const char* reason_text = ReasonText(reason)) {
+    text += ": ";
+    text += reason_text;
+    text += ".";
+    if (!detail.isEmpty()) text += " Подробности: " + detail.toStdString();
+  } else if (!detail.isEmpty()) {
+    text += ": " + detail.toStdString();
+  }
+  if (!text.ends_with('.') && !text.ends_with('?') && !text.ends_with('!')) text += ".";
+  throw JournalError(text, reason);
+}
+
+void Journal::OpenSqlite(const JournalOpenOptions& options) {
   if (!QSqlDatabase::isDriverAvailable("QSQLITE"))
-    throw JournalError("Драйвер SQLite для Qt не установлен (пакет libqt6sql6-sqlite).");
-  if (QFileInfo(QString::fromStdString(location_.path)).isDir())
-    Fail("Журнал анализов указывает на папку, а не на файл", {});
-  // A journal whose file the user made read-only stays so, for root too.
+    throw JournalError("Драйвер SQLite для Qt не установлен (пакет libqt6sql6-sqlite).",
+                       JournalReason::kNoDriver);
   const QFileInfo file(QString::fromStdString(location_.path));
+  if (file.isDir())
+    Fail("Журнал анализов указывает на папку, а не на файл", {{}, {}, JournalReason::kIsFolder});
+  if (!options.create && !file.exists())
+    throw JournalError("Журнал анализов \"" + location_.path + "\" не найден.",
+                       JournalReason::kNotFound);
+  // A journal whose file the user made read-only stays so, for root too.
   read_only_ = file.exists() && !(file.permissions() & QFileDevice::WriteOwner);
   db_ = QSqlDatabase::addDatabase("QSQLITE", connection_);
   db_.setDatabaseName(QString::fromStdString(location_.path));
-  QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs);
-  if (read_only_) options += ";QSQLITE_OPEN_READONLY";
-  db_.setConnectOptions(options);
-  if (!db_.open()) Fail("Не удалось открыть журнал анализов", db_.lastError().databaseText());
-  if (read_only_) return;
+  QString connect = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(options.busy_timeout_ms);
+  if (read_only_) connect += ";QSQLITE_OPEN_READONLY";
+  db_.setConnectOptions(connect);
+  if (!db_.open()) Fail("Не удалось открыть журнал анализов", detail::FailureOf(db_.lastError()));
   try {
-    // Readers never block writers, and a commit need not wait for the disk
-    // twice. Switching to WAL needs a moment alone with the file; a read-only
-    // journal simply stays as it is and fails on the first write instead.
+    // A file that is not a database fails here, not later in the middle of a write.
+    Exec(db_, "SELECT count(*) FROM sqlite_master");
+    if (read_only_) return;
+    // Readers never block writers. Switching to WAL needs a moment alone with
+    // the file; a read-only journal simply stays as it is and fails on the
+    // first write instead.
     QSqlQuery mode(db_);
     for (int attempt = 0; attempt < 50 && !mode.exec("PRAGMA journal_mode=WAL"); ++attempt)
       QThread::msleep(20);
-    Exec(db_, "PRAGMA synchronous=NORMAL");
+    // An analysis whose sheet is saved survives a power cut too: every
+    // commit waits for the disk.
+    Exec(db_, "PRAGMA synchronous=FULL");
     Exec(db_, "PRAGMA foreign_keys=ON");
-    // A file that is not a database fails here, not later in the middle of a write.
-    Exec(db_, "SELECT count(*) FROM sqlite_master");
   } catch (const SqlFailure& e) {
-    Fail("Не удалось открыть журнал анализов", e.text);
+    Fail("Не удалось открыть журнал анализов", e);
   }
 }
 
 void Journal::OpenPostgres() {
   if (!QSqlDatabase::isDriverAvailable("QPSQL"))
-    throw JournalError("Драйвер PostgreSQL для Qt не установлен (пакет libqt6sql6-psql).");
+    throw JournalError("Драйвер PostgreSQL для Qt не установлен (пакет libqt6sql6-psql).",
+                       JournalReason::kNoDriver);
   db_ = QSqlDatabase::addDatabase("QPSQL", connection_);
   if (!location_.host.empty()) db_.setHostName(QString::fromStdString(location_.host));
   if (location_.port >= 0) db_.setPort(location_.port);
@@ -130,12 +241,13 @@ void Journal::OpenPostgres() {
   db_.setDatabaseName(QString::fromStdString(location_.database));
   // No password is ever set here: libpq reads ~/.pgpass or PGPASSWORD itself.
   db_.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(kConnectTimeoutS));
-  if (!db_.open()) Fail("Не удалось подключиться к журналу анализов", db_.lastError().databaseText());
+  if (!db_.open())
+    Fail("Не удалось подключиться к журналу анализов", detail::FailureOf(db_.lastError()));
   try {
     // Notices ("already exists, skipping") are for administrators, not users.
     Exec(db_, "SET client_min_messages TO WARNING");
   } catch (const SqlFailure& e) {
-    Fail("Не удалось подключиться к журналу анализов", e.text);
+    Fail("Не удалось подключиться к журналу анализов", e);
   }
 }
 
@@ -143,13 +255,14 @@ int Journal::SchemaVersion() {
   try {
     return detail::ReadSchemaVersion(db_, DialectOf(location_));
   } catch (const SqlFailure& e) {
-    Fail("Не удалось прочитать журнал анализов", e.text);
+    Fail("Не удалось прочитать журнал анализов", e);
   }
 }
 
 std::int64_t Journal::Record(const AnalysisRecord& a, std::optional<std::int64_t> replace_id) {
   const Dialect dialect = DialectOf(location_);
-  if (read_only_) Fail("Журнал анализов доступен только для чтения:", {});
+  if (read_only_)
+    Fail("Не удалось записать анализ в журнал", {{}, {}, JournalReason::kReadOnly});
   std::int64_t id = 0;
   // Declared outside the transaction's scope: PostgreSQL frees a prepared
   // statement only after a failed transaction has been rolled back.
@@ -186,7 +299,7 @@ std::int64_t Journal::Record(const AnalysisRecord& a, std::optional<std::int64_t
             {Text(a.started_at), Text(a.finished_at), Text(a.sample), sample_key,
              OptionalText(a.operator_name), Text(a.program_version), int(a.filter_ran),
              a.objects_album, a.objects_filter});
-        if (!insert.next()) throw SqlFailure{"no id returned"};
+        if (!insert.next()) throw SqlFailure{"no id returned", {}};
         id = insert.value(0).toLongLong();
         insert.finish();
       }
@@ -226,7 +339,7 @@ std::int64_t Journal::Record(const AnalysisRecord& a, std::optional<std::int64_t
       throw;
     }
   } catch (const SqlFailure& e) {
-    Fail("Не удалось записать анализ в журнал", e.text);
+    Fail("Не удалось записать анализ в журнал", e);
   }
   return id;
 }
@@ -262,9 +375,9 @@ std::vector<AnalysisSummary> Journal::List(const AnalysisFilter& filter) {
         "SELECT a.id, a.started_at, a.sample, a.operator, a.objects_album, a.objects_filter" +
         shares + " FROM analyses a LEFT JOIN fractions f ON f.analysis_id = a.id" + where +
         " GROUP BY a.id ORDER BY a.started_at DESC, a.id DESC";
-    if (!q.prepare(sql)) throw SqlFailure{q.lastError().databaseText()};
+    if (!q.prepare(sql)) throw detail::FailureOf(q.lastError());
     for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
-    if (!q.exec()) throw SqlFailure{q.lastError().databaseText()};
+    if (!q.exec()) throw detail::FailureOf(q.lastError());
     while (q.next()) {
       AnalysisSummary s;
       s.id = q.value(0).toLongLong();
@@ -281,7 +394,7 @@ std::vector<AnalysisSummary> Journal::List(const AnalysisFilter& filter) {
       list.push_back(std::move(s));
     }
   } catch (const SqlFailure& e) {
-    Fail("Не удалось прочитать журнал анализов", e.text);
+    Fail("Не удалось прочитать журнал анализов", e);
   }
   return list;
 }
@@ -360,7 +473,7 @@ std::optional<AnalysisRecord> Journal::Load(std::int64_t id) {
       a.objects.push_back(o);
     }
   } catch (const SqlFailure& e) {
-    Fail("Не удалось прочитать журнал анализов", e.text);
+    Fail("Не удалось прочитать журнал анализов", e);
   }
   return a;
 }

@@ -8,21 +8,31 @@
 #include <string>
 #include <vector>
 
+#include "journal/journal_error.h"
 #include "journal/journal_location.h"
 #include "journal/journal_records.h"
 
 namespace vemo {
 
-/// A journal could not be opened, read or written. `what()` is the user's
-/// Russian text; it never contains a password.
-class JournalError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+namespace detail {
+struct SqlFailure;
+}
 
 /// The schema version this program writes; journals of every earlier
 /// version are migrated step by step when opened.
 inline constexpr int kJournalSchemaVersion = 2;
+
+/// How a journal is opened.
+struct JournalOpenOptions {
+  /// False: a SQLite file that is not there is reported as not found instead
+  /// of being created (for readers, which have nothing to put into it).
+  bool create = true;
+  /// For tests that need an old schema.
+  int up_to_version = kJournalSchemaVersion;
+  /// How long a SQLite writer waits for another one before the journal
+  /// counts as locked.
+  int busy_timeout_ms = 15000;
+};
 
 /// An open journal: one database connection of its own, so several journals
 /// (and several threads, one journal each) may be open at once.
@@ -32,6 +42,7 @@ class Journal {
   /// file and the schema on first use and migrating an older schema. Throws
   /// `JournalError`. `up_to_version` is for tests that need an old schema.
   explicit Journal(const std::string& name, int up_to_version = kJournalSchemaVersion);
+  Journal(const std::string& name, const JournalOpenOptions& options);
   ~Journal();
   Journal(const Journal&) = delete;
   Journal& operator=(const Journal&) = delete;
@@ -56,9 +67,11 @@ class Journal {
   QSqlDatabase& database() { return db_; }
 
  private:
-  void OpenSqlite();
+  void OpenSqlite(const JournalOpenOptions& options);
   void OpenPostgres();
-  [[noreturn]] void Fail(const std::string& what, const QString& detail) const;
+  /// Throws `JournalError`: "`what` "name": the Russian reason. Подробности:
+  /// the driver's text."
+  [[noreturn]] void Fail(const std::string& what, const detail::SqlFailure& failure) const;
 
   JournalLocation location_;
   QString connection_;

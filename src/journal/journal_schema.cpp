@@ -79,7 +79,8 @@ void MigrateSchema(const QSqlDatabase& db, Dialect dialect, int target) {
   const int seen = ReadSchemaVersion(db, dialect);
   if (seen > kJournalSchemaVersion)
     throw JournalError("Журнал анализов создан более новой версией программы (версия схемы " +
-                       std::to_string(seen) + "); обновите программу.");
+                           std::to_string(seen) + "); обновите программу.",
+                       JournalReason::kNewer);
   if (seen >= target) return;
   BeginWrite(db, dialect);
   try {
@@ -90,6 +91,14 @@ void MigrateSchema(const QSqlDatabase& db, Dialect dialect, int target) {
     {
       QSqlQuery q = Exec(db, "SELECT value FROM journal_meta WHERE name = ?", {"schema_version"});
       if (q.next()) version = q.value(0).toInt();
+    }
+    // A SQLite database of some other program is not made into a journal.
+    // (A PostgreSQL database may well hold other tables beside the journal.)
+    if (version == 0 && dialect == Dialect::kSqlite) {
+      QSqlQuery q = Exec(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name <> ?",
+                         {"journal_meta"});
+      if (q.next() && q.value(0).toInt() > 0)
+        throw SqlFailure{{}, {}, JournalReason::kNotAJournal};
     }
     for (; version < target; ++version) kSteps[static_cast<std::size_t>(version)](db, dialect);
     Exec(db, "DELETE FROM journal_meta WHERE name = ?", {"schema_version"});

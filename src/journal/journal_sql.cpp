@@ -4,20 +4,16 @@
 
 namespace vemo::detail {
 
-namespace {
-
-QString ErrorText(const QSqlError& error) {
+SqlFailure FailureOf(const QSqlError& error) {
   QString text = error.databaseText().trimmed();
   if (text.isEmpty()) text = error.driverText().trimmed();
-  return text;
+  return {text, error.nativeErrorCode()};
 }
-
-}  // namespace
 
 void Run(QSqlQuery& query, std::initializer_list<QVariant> values) {
   int i = 0;
   for (const QVariant& v : values) query.bindValue(i++, v);
-  if (!query.exec()) throw SqlFailure{ErrorText(query.lastError())};
+  if (!query.exec()) throw FailureOf(query.lastError());
 }
 
 QSqlQuery Exec(const QSqlDatabase& db, const QString& sql, std::initializer_list<QVariant> values) {
@@ -26,10 +22,10 @@ QSqlQuery Exec(const QSqlDatabase& db, const QString& sql, std::initializer_list
   // PostgreSQL prepares only queries, not transaction control or schema
   // statements; those carry no values and run as they are.
   if (values.size() == 0) {
-    if (!query.exec(sql)) throw SqlFailure{ErrorText(query.lastError())};
+    if (!query.exec(sql)) throw FailureOf(query.lastError());
     return query;
   }
-  if (!query.prepare(sql)) throw SqlFailure{ErrorText(query.lastError())};
+  if (!query.prepare(sql)) throw FailureOf(query.lastError());
   Run(query, values);
   return query;
 }

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <initializer_list>
 #include <string>
+
+#include "journal/journal_error.h"
 
 // Statement helpers shared by the journal and its schema steps. Every value
 // travels as a bound parameter; the statement texts are fixed in the code.
@@ -13,10 +16,17 @@ namespace vemo::detail {
 
 enum class Dialect { kSqlite, kPostgres };
 
-/// A statement failed; `text` is the database's own reason.
+/// A statement failed; `text` is the database's own reason, `code` its
+/// number (SQLite's result code, PostgreSQL's SQLSTATE) when it gave one,
+/// `reason` set where the program itself knows better than the driver.
 struct SqlFailure {
   QString text;
+  QString code;
+  JournalReason reason = JournalReason::kOther;
 };
+
+/// The failure `error` describes.
+SqlFailure FailureOf(const QSqlError& error);
 
 /// Prepares `sql`, binds `values` in order and runs it; throws `SqlFailure`.
 QSqlQuery Exec(const QSqlDatabase& db, const QString& sql,

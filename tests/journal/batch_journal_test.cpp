@@ -129,6 +129,31 @@ TEST_P(BatchPostgresJournal, AWrongPasswordIsNeverShown) {
   EXPECT_EQ(err_.find("Hunter2-Secret"), std::string::npos) << err_;
 }
 
+// The journal's own decision "file or server", before any work: an address
+// with a password in any spelling, or of another scheme, is refused without
+// being shown and leaves no folder behind; a file journal joins the same-file
+// check.
+TEST_P(BatchPostgresJournal, JournalNamesAreDecidedBeforeTheRun) {
+  const fs::path out = dir_.path() / "out";
+  struct Case {
+    std::string journal;
+    std::string expected;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"Postgresql://lab:Hunter2@127.0.0.1/x", "Пароль в адресе журнала не допускается"},
+           {"POSTGRES://lab%3AHunter2@127.0.0.1/x", "Пароль в адресе журнала не допускается"},
+           {"R://Hunter2.xls", "не поддерживается"},
+           {(out / "fractions.xls").string(), "называют один и тот же файл"}}) {
+    SCOPED_TRACE(c.journal);
+    EXPECT_EQ(Batch({"--out", out.string(), "--journal", c.journal}), kExitUsage);
+    EXPECT_NE(err_.find(c.expected), std::string::npos) << err_;
+    EXPECT_EQ(err_.find("Hunter2"), std::string::npos) << err_;
+    EXPECT_FALSE(fs::exists(out));
+    for (const char* made : {"Postgresql:", "POSTGRES:", "R:"})
+      EXPECT_FALSE(fs::exists(fs::current_path() / made));
+  }
+}
+
 TEST_P(BatchJournal, FourRunsStartedTogetherAreAllRecorded) {
   std::vector<std::unique_ptr<QProcess>> runs;
   for (int k = 0; k < 4; ++k) {

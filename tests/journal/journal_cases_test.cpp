@@ -204,6 +204,35 @@ TEST_P(JournalCases, AFailedRecordLeavesNothingBehind) {
   EXPECT_EQ(images.value(0).toInt(), static_cast<int>(run.files.size()));
 }
 
+TEST_P(JournalCases, AFailedReplacementKeepsTheEarlierRecord) {
+  RunAlbum run = MakeRunAlbum(17, 5);
+  Journal journal(name_);
+  const AnalysisRecord first = RecordOf(run, "первая запись");
+  const std::int64_t id = journal.Record(first);
+  const std::optional<AnalysisRecord> before = journal.Load(id);
+  ASSERT_TRUE(before);
+
+  run.album.Thumbs.Delete(0);
+  AnalysisRecord broken = RecordOf(run, "вторая запись", "2026-12-02T10:00:00.000Z");
+  ASSERT_GE(broken.objects.size(), 2u);
+  broken.objects.back().number = broken.objects.front().number;  // the last insert fails
+  EXPECT_THROW(journal.Record(broken, id), JournalError);
+
+  const std::optional<AnalysisRecord> after = journal.Load(id);
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->sample, "первая запись");
+  EXPECT_EQ(after->finished_at, before->finished_at);
+  EXPECT_EQ(after->objects_album, before->objects_album);
+  EXPECT_EQ(after->images, before->images);
+  EXPECT_EQ(after->objects, before->objects);
+  for (int f = 0; f < kFractionCount; ++f)
+    EXPECT_EQ(after->fractions[f].area_share, before->fractions[f].area_share);
+  EXPECT_EQ(journal.List().size(), 1u);
+  // And the journal still takes the replacement once it is sound.
+  EXPECT_EQ(journal.Record(RecordOf(run, "вторая запись"), id), id);
+  EXPECT_EQ(journal.Load(id)->sample, "вторая запись");
+}
+
 TEST_P(JournalCases, AJournalOfTheFirstSchemaIsMigrated) {
   {
     Journal old(name_, 1);
@@ -239,6 +268,7 @@ TEST_P(JournalCases, AJournalOfANewerProgramIsRefused) {
     ADD_FAILURE() << "opened";
   } catch (const JournalError& e) {
     EXPECT_NE(std::string(e.what()).find("более новой версией"), std::string::npos) << e.what();
+    EXPECT_EQ(e.reason(), JournalReason::kNewer);
   }
 }
 

@@ -41,8 +41,10 @@ void JournalRecorder::SampleOpened(const SampleRunReport& report, const std::str
 
 void JournalRecorder::Record(const Album& album, const TTraces& traces, const AnalysisInfo& info) {
   const QString name = JournalName();
-  // The default journal's folder may not exist yet on a fresh account.
-  if (!IsPostgresName(name.toStdString())) QDir().mkpath(QFileInfo(name).absolutePath());
+  // The default journal's folder may not exist yet on a fresh account; an
+  // address is never taken for a folder to make.
+  if (ParseJournalName(name.toStdString()).kind == JournalLocation::Kind::kSqlite)
+    QDir().mkpath(QFileInfo(name).absolutePath());
 
   AnalysisRecord analysis = DescribeAnalysis(files_, album, traces);
   if (!images_) {
