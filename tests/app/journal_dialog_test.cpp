@@ -6,8 +6,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <fstream>
 
 #include "app/controllers/journal_recorder.h"
@@ -27,6 +30,9 @@ class JournalDialogTest : public QObject {
   void protocolNamesTheAnalysisAndRecordsIt();
   void listsFiltersComparesAndExports();
   void settingsRefuseAPasswordAndRememberTheChoice();
+  void theWindowGoesOnWhileALockedJournalIsWaitedFor();
+  void anAddressWithAPasswordIsRefusedAndMakesNothing();
+  void theDialogCreatesNoJournalAndAsksAgainOnlyWhenTold();
 
  private:
   QString NewJournal();
@@ -146,6 +152,9 @@ void JournalDialogTest::listsFiltersComparesAndExports() {
   }
   JournalDialog dialog;
   QTableWidget* table = dialog.table();
+  // Lists are read on the journal's thread; the table fills when they come.
+  const auto read = [&dialog] { return !dialog.isLoading(); };
+  QTRY_VERIFY(read());
   QCOMPARE(table->rowCount(), 3);
   QCOMPARE(table->item(0, 2)->text(), QString("Ячмень"));  // newest first
   QCOMPARE(table->item(0, 6 + 3)->text(), QString("75,00"));  // the Russian form, as the panel
@@ -153,14 +162,17 @@ void JournalDialogTest::listsFiltersComparesAndExports() {
 
   dialog.sampleFilter()->setText("ПАРТИЯ");
   dialog.reload();
+  QTRY_VERIFY(read());
   QCOMPARE(table->rowCount(), 2);
   dialog.sinceDate()->setDate(QDate(2026, 11, 22));
   dialog.sinceCheck()->setChecked(true);
+  QTRY_VERIFY(read());
   QCOMPARE(table->rowCount(), 1);
   QCOMPARE(table->item(0, 2)->text(), QString("партия 18"));
   dialog.sinceCheck()->setChecked(false);
   dialog.sampleFilter()->clear();
   dialog.reload();
+  QTRY_VERIFY(read());
   QCOMPARE(table->rowCount(), 3);
 
   QVERIFY(!dialog.compareButton()->isEnabled());
@@ -236,6 +248,104 @@ void JournalDialogTest::settingsRefuseAPasswordAndRememberTheChoice() {
     if (button->isDefault()) defaults << button->text();
   }
   QCOMPARE(defaults, QStringList{"ОК"});
+}
+
+void JournalDialogTest::theWindowGoesOnWhileALockedJournalIsWaitedFor() {
+  WindowHarness h;
+  const QString name = NewJournal();
+  { Journal create(name.toStdString()); }
+  h.dialogs->open_files = {WriteScan(dir_, "занятый.png", 3, 6)};
+  h.window->commands().dxBarLargeButton1->trigger();
+  h.Idle();
+
+  // Another program holds the journal; the save has to wait for it.
+  QSqlDatabase holder = QSqlDatabase::addDatabase("QSQLITE", "holder");
+  holder.setDatabaseName(name);
+  QVERIFY(holder.open());
+  QSqlQuery lock(holder);
+  QVERIFY(lock.exec("BEGIN EXCLUSIVE"));
+  bool handled = false;
+  bool busy = false;
+  QString status;
+  // Runs only if the window handles its events while the journal waits; the
+  // other program then lets go and the waiting save goes through.
+  QTimer::singleShot(1500, [&] {
+    handled = true;
+    busy = h.window->IsBusy();
+    status = h.window->statusText();
+    QSqlQuery(holder).exec("ROLLBACK");
+  });
+  h.dialogs->results_file = QDir(dir_.path()).filePath("locked.xls");
+  h.window->commands().dxBarLargeButton3->trigger();
+  QVERIFY(handled);
+  QVERIFY(busy);
+  QVERIFY2(status.startsWith("Запись анализа в журнал..."), qPrintable(status));
+  QVERIFY(h.messages.empty());
+  lock = QSqlQuery();
+  holder = QSqlDatabase();
+  QSqlDatabase::removeDatabase("holder");
+  QCOMPARE(Journal(name.toStdString()).List().size(), std::size_t(1));
+}
+
+void JournalDialogTest::anAddressWithAPasswordIsRefusedAndMakesNothing() {
+  WindowHarness h;
+  // A settings file from before the check, or edited by hand.
+  JournalRecorder::SetJournalName("Postgresql://lab:Hunter2@db.invalid/vemo");
+  h.dialogs->open_files = {WriteScan(dir_, "пароль.png", 3, 6)};
+  h.window->commands().dxBarLargeButton1->trigger();
+  h.Idle();
+  h.dialogs->results_file = QDir(dir_.path()).filePath("password.xls");
+  h.window->commands().dxBarLargeButton3->trigger();
+  QVERIFY(QFile::exists(h.dialogs->results_file));
+  QCOMPARE(h.messages.size(), std::size_t(1));
+  QVERIFY(h.messages[0].text.contains("не внесён в журнал"));
+  QVERIFY(h.messages[0].text.contains("Пароль в адресе"));
+  QVERIFY(!h.messages[0].text.contains("Hunter2"));
+  QVERIFY(!QFileInfo::exists("Postgresql:"));
+
+  JournalDialog dialog;
+  QTRY_VERIFY(!dialog.isLoading());
+  for (const QLabel* label : dialog.findChildren<QLabel*>())
+    QVERIFY2(!label->text().contains("Hunter2"), qPrintable(label->text()));
+}
+
+void JournalDialogTest::theDialogCreatesNoJournalAndAsksAgainOnlyWhenTold() {
+  WindowHarness h;
+  const QString name = NewJournal();
+  {
+    JournalDialog dialog;
+    QTRY_VERIFY(!dialog.isLoading());
+    QCOMPARE(dialog.table()->rowCount(), 0);
+    QVERIFY(dialog.statusLabel()->text().contains("ещё не создан"));
+  }
+  QVERIFY(!QFile::exists(name));
+
+  // A file that is not a journal fails once; typing does not try it again.
+  {
+    QFile garbage(name);
+    QVERIFY(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray(4096, 'x'));
+  }
+  JournalDialog dialog;
+  QTRY_VERIFY(!dialog.isLoading());
+  QVERIFY(dialog.statusLabel()->text().contains("не является журналом анализов"));
+  QFile::remove(name);
+  {
+    Journal journal(name.toStdString());
+    AnalysisRecord a;
+    a.sample = "Партия 1";
+    a.started_at = a.finished_at = "2026-12-01T12:00:00.000Z";
+    journal.Record(a);
+  }
+  dialog.sampleFilter()->setText("Партия");
+  dialog.reload();
+  QTRY_VERIFY(!dialog.isLoading());
+  QCOMPARE(dialog.table()->rowCount(), 0);
+  QVERIFY(dialog.statusLabel()->text().contains("не является журналом анализов"));
+  dialog.refreshButton()->click();
+  QTRY_VERIFY(!dialog.isLoading());
+  QCOMPARE(dialog.table()->rowCount(), 1);
+  QVERIFY(dialog.statusLabel()->text().isEmpty());
 }
 
 }  // namespace vemo::testing

@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 
 #include "app/app_settings.h"
+#include "app/journal/journal_worker.h"
 #include "journal/analysis_record.h"
 #include "journal/journal.h"
 
@@ -41,17 +42,12 @@ void JournalRecorder::SampleOpened(const SampleRunReport& report, const std::str
 
 void JournalRecorder::Record(const Album& album, const TTraces& traces, const AnalysisInfo& info) {
   const QString name = JournalName();
-  // The default journal's folder may not exist yet on a fresh account; an
-  // address is never taken for a folder to make.
-  if (ParseJournalName(name.toStdString()).kind == JournalLocation::Kind::kSqlite)
-    QDir().mkpath(QFileInfo(name).absolutePath());
+  // Refused addresses are told before any work, and never taken for a folder.
+  const bool file = ParseJournalName(name.toStdString()).kind == JournalLocation::Kind::kSqlite;
 
   AnalysisRecord analysis = DescribeAnalysis(files_, album, traces);
-  if (!images_) {
-    AddImageFileFacts(analysis);
-    images_ = analysis.images;
-  }
-  analysis.images = *images_;
+  const bool read_files = !images_;
+  if (!read_files) analysis.images = *images_;
   if (info.sample.empty()) {
     std::vector<std::string> paths;
     for (const SampleFileReport& f : files_) paths.push_back(f.path);
@@ -64,9 +60,19 @@ void JournalRecorder::Record(const Album& album, const TTraces& traces, const An
   analysis.started_at = started_at_.empty() ? JournalTimestampNow() : started_at_;
   analysis.finished_at = JournalTimestampNow();
 
-  Journal journal(name.toStdString());
   const std::optional<std::int64_t> replace = recorded_in_ == name ? id_ : std::nullopt;
-  id_ = journal.Record(analysis, replace);
+  std::int64_t id = 0;
+  // Reading the scans for their checksums and waiting for the journal both
+  // happen on the journal's thread; the window goes on meanwhile.
+  JournalWorker::Shared().Run([&] {
+    if (read_files) AddImageFileFacts(analysis);
+    // The default journal's folder may not exist yet on a fresh account.
+    if (file) QDir().mkpath(QFileInfo(name).absolutePath());
+    Journal journal(name.toStdString());
+    id = journal.Record(analysis, replace);
+  });
+  if (read_files) images_ = analysis.images;
+  id_ = id;
   recorded_in_ = name;
 }
 

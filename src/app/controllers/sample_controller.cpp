@@ -1,6 +1,7 @@
 #include "app/controllers/sample_controller.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include "app/controllers/album_controller.h"
 #include "app/dialogs.h"
@@ -182,6 +183,16 @@ bool SampleController::SaveResults() {
 void SampleController::RecordInJournal(const QString& saved_file) {
   try {
     BusyGuard busy(shell_, texts::kRecordingInJournal);
+    // The recording runs on the journal's thread; while it waits for a
+    // locked file or a slow server the status line counts the seconds.
+    QElapsedTimer waited;
+    waited.start();
+    QTimer tick;
+    tick.setInterval(1000);
+    QObject::connect(&tick, &QTimer::timeout, [this, &waited] {
+      shell_.SetStatusText(QString("%1 %2 с").arg(texts::kRecordingInJournal).arg(waited.elapsed() / 1000));
+    });
+    tick.start();
     journal_.Record(album_, traces_, analysis_info_);
   } catch (const JournalError& e) {
     // The file is written; only the journal is behind.

@@ -18,8 +18,10 @@
 #include "app/controllers/journal_recorder.h"
 #include "app/journal/journal_compare_dialog.h"
 #include "app/journal/journal_settings_dialog.h"
+#include "app/journal/journal_worker.h"
 #include "export/fraction_scheme.h"
 #include "journal/journal.h"
+#include "journal/journal_location.h"
 #include "journal/journal_text.h"
 
 namespace vemo {
@@ -35,17 +37,28 @@ QTableWidgetItem* Cell(const QString& text, bool number = false) {
 
 }  // namespace
 
-JournalDialog::~JournalDialog() = default;
+struct JournalDialog::Reader {
+  std::unique_ptr<Journal> journal;
+  std::string name;
+};
 
-JournalDialog::JournalDialog(QWidget* parent) : QDialog(parent) {
+JournalDialog::~JournalDialog() {
+  // The connection is closed on the thread that opened it.
+  std::shared_ptr<Reader> reader = std::move(reader_);
+  JournalWorker::Shared().Post([reader] { reader->journal.reset(); }, nullptr, {});
+}
+
+JournalDialog::JournalDialog(QWidget* parent) : QDialog(parent), reader_(std::make_shared<Reader>()) {
   setWindowTitle("Журнал анализов");
   setObjectName("JournalDialog");
 
   journal_label_ = new QLabel;
   journal_label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   auto* settings = new QPushButton("Настройка...");
+  refresh_ = new QPushButton("Обновить");
   auto* top = new QHBoxLayout;
   top->addWidget(journal_label_, 1);
+  top->addWidget(refresh_);
   top->addWidget(settings);
 
   sample_ = new QLineEdit;
@@ -117,38 +130,106 @@ JournalDialog::JournalDialog(QWidget* parent) : QDialog(parent) {
   });
   connect(export_, &QPushButton::clicked, this, &JournalDialog::exportWithDialog);
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
+  connect(refresh_, &QPushButton::clicked, this, &JournalDialog::retry);
   connect(settings, &QPushButton::clicked, this, [this] {
     JournalSettingsDialog dialog(this);
-    if (dialog.exec() == QDialog::Accepted) reload();
+    if (dialog.exec() == QDialog::Accepted) retry();
   });
 
   resize(1000, 520);
   reload();
 }
 
+void JournalDialog::retry() {
+  failed_name_.clear();
+  reload();
+}
+
 void JournalDialog::reload() {
   const QString name = JournalRecorder::JournalName();
-  journal_label_->setText("Журнал: " + name);
+  // Only a name that reads as a journal is shown: a refused one may hold a password.
+  std::string shown = "(неверный адрес)";
+  std::string error;
+  try {
+    shown = ParseJournalName(name.toStdString()).DisplayName();
+  } catch (const JournalError& e) {
+    error = e.what();
+  }
+  journal_label_->setText("Журнал: " + QString::fromStdString(shown));
+  if (!error.empty()) {
+    failed_name_ = name;
+    list_.clear();
+    status_->setText(QString::fromStdString(error));
+    fillTable();
+    emit listLoaded();
+    return;
+  }
+  // A journal that failed is told once; typing in the filter does not dial
+  // the server (or wait for the file) again.
+  if (name == failed_name_) return;
+  if (loading_) {
+    reload_again_ = true;
+    return;
+  }
   AnalysisFilter filter;
   filter.sample_text = sample_->text().trimmed().toStdString();
   if (since_check_->isChecked()) filter.since = since_->date();
   if (until_check_->isChecked()) filter.until = until_->date();
-  list_.clear();
-  status_->clear();
-  try {
-    // One connection while the journal stays the same: a server is not
-    // dialled again for every filter change.
-    if (!journal_ || journal_name_ != name) {
-      journal_.reset();
-      journal_ = std::make_unique<Journal>(name.toStdString());
-      journal_name_ = name;
-    }
-    list_ = journal_->List(filter);
-  } catch (const JournalError& e) {
-    journal_.reset();
-    status_->setText(QString::fromStdString(e.what()));
-  }
+  loading_ = true;
+  refresh_->setEnabled(false);
+  auto list = std::make_shared<std::vector<AnalysisSummary>>();
+  JournalWorker::Shared().Post(
+      [reader = reader_, journal = name.toStdString(), filter, list] {
+        try {
+          // One connection while the journal stays the same: a server is
+          // not dialled again for every filter change.
+          if (!reader->journal || reader->name != journal) {
+            reader->journal.reset();
+            // Reading makes no journal: a file that is not there is told so.
+            reader->journal = std::make_unique<Journal>(journal, JournalOpenOptions{.create = false});
+            reader->name = journal;
+          }
+          *list = reader->journal->List(filter);
+        } catch (...) {
+          reader->journal.reset();
+          throw;
+        }
+      },
+      this, [this, name, list](std::exception_ptr error) { showList(name, std::move(*list), error); });
+}
 
+void JournalDialog::showList(const QString& name, std::vector<AnalysisSummary> list,
+                             std::exception_ptr error) {
+  loading_ = false;
+  refresh_->setEnabled(true);
+  list_ = std::move(list);
+  status_->clear();
+  if (error) {
+    try {
+      std::rethrow_exception(error);
+    } catch (const JournalError& e) {
+      if (e.reason() == JournalReason::kNotFound) {
+        status_->setText("Журнал ещё не создан: анализы появятся в нём после первого сохранения "
+                         "результатов.");
+      } else {
+        failed_name_ = name;
+        status_->setText(QString::fromStdString(e.what()) +
+                         " Нажмите \"Обновить\", чтобы попробовать снова.");
+      }
+    } catch (const std::exception& e) {
+      failed_name_ = name;
+      status_->setText(QString::fromStdString(e.what()));
+    }
+  }
+  fillTable();
+  if (reload_again_) {
+    reload_again_ = false;
+    reload();
+  }
+  emit listLoaded();
+}
+
+void JournalDialog::fillTable() {
   table_->setRowCount(0);
   table_->setRowCount(static_cast<int>(list_.size()));
   for (int r = 0; r < static_cast<int>(list_.size()); ++r) {

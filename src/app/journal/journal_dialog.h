@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -32,9 +33,15 @@ class JournalDialog : public QDialog {
   explicit JournalDialog(QWidget* parent = nullptr);
   ~JournalDialog() override;
 
-  /// Reads the list again with the current filters; a journal that cannot
-  /// be read is told in the dialog itself.
+  /// Reads the list again with the current filters, on the journal's own
+  /// thread; the table changes when the answer comes (`listLoaded`). A
+  /// journal that cannot be read is told in the dialog itself and is not
+  /// asked again for every filter change: `retry` (the "Обновить" button) or
+  /// choosing a journal in the settings does that.
   void reload();
+  void retry();
+  /// True while a list is being read.
+  bool isLoading() const { return loading_; }
   /// The analyses of the selected rows, in list order.
   std::vector<AnalysisSummary> selectedAnalyses() const;
   /// Opens the comparison of the selection (2..6 analyses); null otherwise.
@@ -54,13 +61,25 @@ class JournalDialog : public QDialog {
   QPushButton* exportButton() const { return export_; }
   QLabel* statusLabel() const { return status_; }
   QLabel* noteLabel() const { return note_; }
+  QPushButton* refreshButton() const { return refresh_; }
+
+ signals:
+  /// A list has been read, or its failure told.
+  void listLoaded();
 
  private:
+  struct Reader;
+
   void updateButtons();
   void exportWithDialog();
+  void showList(const QString& name, std::vector<AnalysisSummary> list, std::exception_ptr error);
+  void fillTable();
 
-  std::unique_ptr<Journal> journal_;
-  QString journal_name_;
+  // The open journal of the reading thread; only that thread touches it.
+  std::shared_ptr<Reader> reader_;
+  bool loading_ = false;
+  bool reload_again_ = false;  // the filters changed while a list was read
+  QString failed_name_;        // the journal whose last reading failed
   std::vector<AnalysisSummary> list_;
   QLabel* journal_label_ = nullptr;
   QLabel* status_ = nullptr;
@@ -73,6 +92,7 @@ class JournalDialog : public QDialog {
   QTableWidget* table_ = nullptr;
   QPushButton* compare_ = nullptr;
   QPushButton* export_ = nullptr;
+  QPushButton* refresh_ = nullptr;
   QTimer* typing_ = nullptr;
 };
 
