@@ -9,6 +9,8 @@
 //
 // Usage: vemo_accuracy [--rows NAME,...] [--modes standard,robust] [--ideal]
 //                      [--real IMAGE CENTRES.csv]...
+// --why lists, under each album line, the rules by which "Фильтр" moves the
+// objects that are single grains.
 // --ideal adds a line per row for a perfect mask of the ideal outlines, traced
 // and measured by the program: the thickness error no mask can go below.
 // A centres file lists one grain centre per line as "x,y" in pixels (lines
@@ -24,12 +26,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "album/album_filter.h"
+#include "album/classification.h"
 #include "album/sample_run.h"
 #include "export/fraction_results.h"
 #include "io/file_image_source.h"
@@ -212,17 +216,20 @@ std::string Fixed(const std::optional<double>& v, const char* format) {
   return text;
 }
 
+/// Width of the row column: the longest row or scan name.
+int row_width = 16;
+
 void PrintHeader() {
-  std::printf("%-16s %-9s %-7s %6s %7s %6s %6s %6s %6s %8s %8s %8s %8s %6s %6s %6s\n", "row",
-              "mode", "view", "grains", "objects", "single", "merged", "false", "missed", "med|dt|",
+  std::printf("%-*s %-9s %-7s %6s %7s %6s %6s %6s %6s %8s %8s %8s %8s %6s %6s %6s\n", row_width,
+              "row", "mode", "view", "grains", "objects", "single", "merged", "false", "missed", "med|dt|",
               "mean dt", "med|dm|", "mean dm", "L1", "L1m", "s");
 }
 
 void PrintScore(const std::string& row, const std::string& mode, const char* view,
                 const Score& s, double seconds) {
   // "Фильтр" is two bytes a letter in UTF-8: pad it by hand to the column.
-  std::printf("%-16s %-9s %s%*s %6d %7d %6d %6d %6d %6d %8s %8s %8s %8s %6s %6s %6.1f\n",
-              row.c_str(), mode.c_str(), view,
+  std::printf("%-*s %-9s %s%*s %6d %7d %6d %6d %6d %6d %8s %8s %8s %8s %6s %6s %6.1f\n",
+              row_width, row.c_str(), mode.c_str(), view,
               7 - static_cast<int>(QString::fromUtf8(view).size()), "", s.grains, s.objects,
               s.single, s.merged, s.false_objects, s.missed,
               Fixed(s.median_abs_error_mm, "%.3f").c_str(), Fixed(s.mean_error_mm, "%+.3f").c_str(),
@@ -232,9 +239,108 @@ void PrintScore(const std::string& row, const std::string& mode, const char* vie
   std::fflush(stdout);
 }
 
+/// Why "Фильтр" moves the grains it moves: the filter's steps replayed with
+/// the album's own functions, each moved object put down to the first rule
+/// that moved it, counted over the objects that are single grains.
+void ExplainFilter(Album album, TTraces traces, const std::vector<TruthGrain>& truth) {
+  std::vector<bool> single_grain(traces.size(), false);
+  {
+    const AlbumView& view = album.Thumbs;
+    for (const AlbumItem& item : view.Items()) {
+      if (item.identifier < 0 || static_cast<std::size_t>(item.identifier) >= traces.size())
+        continue;
+      const TTraceInfo& t = traces[static_cast<std::size_t>(item.identifier)];
+      int held = 0;
+      for (const TruthGrain& g : truth)
+        if (g.x >= t.Bounds.Left - 1 && g.x <= t.Bounds.Right + 1 && g.y >= t.Bounds.Top - 1 &&
+            g.y <= t.Bounds.Bottom + 1 && Contains(t.Contour, g.x, g.y))
+          ++held;
+      single_grain[static_cast<std::size_t>(item.identifier)] = held == 1;
+    }
+  }
+  std::map<std::string, int> reasons;
+  int singles_moved = 0;
+  auto count = [&](const AlbumItem& item, const std::string& reason) {
+    if (!single_grain[static_cast<std::size_t>(item.identifier)]) return;
+    ++reasons[reason];
+    ++singles_moved;
+  };
+  ClassifyByColorOrReport(album.Thumbs, traces);
+  if (!album.Thumbs.IsEmpty()) {
+    SetRejectionCodes(album.Thumbs, traces);
+    for (int n = album.Thumbs.Count() - 1; n >= 0; --n) {
+      const AlbumItem& item = album.Thumbs.Item(n);
+      const TTraceInfo& t = traces[static_cast<std::size_t>(item.identifier)];
+      if (t.ShapeHigh3 <= 0 && t.ShapeLow3 >= 0) continue;
+      const int code = t.ShapeHigh3 > 0 ? t.ShapeHigh3 : t.ShapeLow3;
+      const char* why = code == 100    ? "size: perimeter above m+3s"
+                        : code == -100 ? "size: perimeter below m-3s"
+                        : code == -200 ? "size: thickness < 2 mm"
+                        : code == -300 ? "size: thickness > 10 mm"
+                        : code == -400 ? "size: length < 2 mm"
+                                       : "size: length > 10 mm";
+      count(item, why);
+      MoveToFilter(album, n);
+      SetRejectionCodes(album.Thumbs, traces);
+    }
+  }
+  ClassifyBySizeAndShapeOrReport(album.Thumbs, traces);
+  ClassifyByColorOrReport(album.Thumbs, traces);
+  // Mean and deviation of each shape feature over the album, as the
+  // classification took them, to name the features beyond 3s.
+  std::vector<MeanAndDeviation> slot_stats;
+  for (int slot = 0; slot < kFeatureCount - 1; ++slot) {
+    std::vector<double> values;
+    for (const AlbumItem& item : album.Thumbs.Items())
+      values.push_back(traces[static_cast<std::size_t>(item.identifier)].Features[slot].Value);
+    slot_stats.push_back(ComputeMeanAndDeviation(values).value_or(MeanAndDeviation{}));
+  }
+  // Features beyond 3s of the single grains moved by those two rules.
+  std::map<std::string, int> features;
+  auto beyond3 = [&](const AlbumItem& item, bool low) {
+    if (!single_grain[static_cast<std::size_t>(item.identifier)]) return;
+    const TTraceInfo& t = traces[static_cast<std::size_t>(item.identifier)];
+    for (int slot = 0; slot < kFeatureCount - 1; ++slot) {
+      const long double v = t.Features[slot].Value;
+      const MeanAndDeviation& md = slot_stats[static_cast<std::size_t>(slot)];
+      if (low ? v < md.mean - 3 * md.deviation : v > md.mean + 3 * md.deviation)
+        ++features[std::string(low ? "below: " : "above: ") +
+                   kShapeSlots[static_cast<std::size_t>(slot)].name];
+    }
+  };
+  for (int n = album.Thumbs.Count() - 1; n >= 0; --n) {
+    const AlbumItem& item = album.Thumbs.Item(n);
+    const TTraceInfo& t = traces[static_cast<std::size_t>(item.identifier)];
+    const bool colour3 = t.ColorLow3 < 0 || t.ColorHigh3 > 0;
+    const char* why = t.ShapeLow3 < 0    ? "class: a shape feature below m-3s"
+                      : t.ShapeHigh3 > 0 ? "class: a shape feature above m+3s"
+                      : t.ShapeLow2 < -2 ? "class: more than 2 shape features below m-2s"
+                      : t.ShapeHigh2 > 9 ? "class: more than 9 shape features above m+2s"
+                      : t.ColorLow3 < -2 ? "class: more than 2 colour values below m-3s"
+                      : t.ColorHigh3 > 5 ? "class: more than 5 colour values above m+3s"
+                      : t.ColorLow2 < -12 ? "class: more than 12 colour values below m-2s"
+                      : t.ColorHigh2 > 12 ? "class: more than 12 colour values above m+2s"
+                      : colour3 && (t.ShapeLow1 < -12 || t.ShapeHigh1 > 12)
+                          ? "class: a colour value beyond 3s and 12 shape features beyond 1s"
+                          : nullptr;
+    if (!why) continue;
+    if (t.ShapeLow3 < 0) beyond3(item, true);
+    else if (t.ShapeHigh3 > 0) beyond3(item, false);
+    count(item, why);
+    MoveToFilter(album, n);
+  }
+  std::printf("  single grains moved by \"Фильтр\": %d\n", singles_moved);
+  for (const auto& [reason, n] : reasons) std::printf("    %4d  %s\n", n, reason.c_str());
+  if (!features.empty()) {
+    std::printf("  the features beyond 3s of those moved for one:");
+    for (const auto& [name, n] : features) std::printf(" %s %d;", name.c_str(), n);
+    std::printf("\n");
+  }
+}
+
 /// Runs one image through SampleRun in `mode` and prints both scores.
 void RunAndScore(const std::string& row, const std::string& path, ImageSource& source,
-                 const std::vector<TruthGrain>& truth, SegmentationMode mode) {
+                 const std::vector<TruthGrain>& truth, SegmentationMode mode, bool why) {
   SampleRunOptions options;
   options.use_side_files = false;
   options.mask_recipe.mode = mode;
@@ -246,12 +352,13 @@ void RunAndScore(const std::string& row, const std::string& path, ImageSource& s
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (!report.completed) {
-    std::printf("%-16s %-9s run stopped: %s\n", row.c_str(),
+    std::printf("%-*s %-9s run stopped: %s\n", row_width, row.c_str(),
                 std::string(SegmentationModeName(mode)).c_str(), report.error.c_str());
     return;
   }
   const std::string name(SegmentationModeName(mode));
   PrintScore(row, name, "album", ScoreView(truth, album.Thumbs, traces), seconds);
+  if (why) ExplainFilter(album, traces, truth);
   FilterAlbum(album, traces, ',');
   PrintScore(row, name, "Фильтр", ScoreView(truth, album.Thumbs, traces), seconds);
 }
@@ -301,7 +408,7 @@ std::optional<double> MaskThicknessMm(const SyntheticGrain& g) {
   return ThicknessMillimetres(Thickness(traces[0]));
 }
 
-void RunRow(const Row& row, const std::vector<SegmentationMode>& modes, bool ideal) {
+void RunRow(const Row& row, const std::vector<SegmentationMode>& modes, bool ideal, bool why) {
   SyntheticScanOptions options;
   options.touching_fraction = row.touching;
   options.scratch_count = row.scratches;
@@ -317,7 +424,7 @@ void RunRow(const Row& row, const std::vector<SegmentationMode>& modes, bool ide
   if (row.jpeg_quality > 0) scan.image = JpegRoundTrip(scan.image, row.jpeg_quality);
   const std::string path = std::string(row.name) + ".tif";
   MemoryImageSource source(path, std::move(scan.image));
-  for (SegmentationMode mode : modes) RunAndScore(row.name, path, source, truth, mode);
+  for (SegmentationMode mode : modes) RunAndScore(row.name, path, source, truth, mode, why);
 }
 
 std::optional<std::vector<TruthGrain>> ReadCentres(const std::string& path) {
@@ -343,9 +450,14 @@ std::vector<std::string> Split(const std::string& list) {
   return parts;
 }
 
+/// A real scan's name in the table: its file name without the folder.
+std::string ScanName(const std::string& path) {
+  return QString::fromStdString(path).section('/', -1).toStdString();
+}
+
 int Usage() {
   std::fprintf(stderr,
-               "usage: vemo_accuracy [--rows NAME,...] [--modes standard,robust] [--ideal] "
+               "usage: vemo_accuracy [--rows NAME,...] [--modes standard,robust] [--ideal] [--why] "
                "[--real IMAGE CENTRES.csv]...\nrows:");
   for (const Row& r : kRows) std::fprintf(stderr, " %s", r.name);
   std::fprintf(stderr, "\n");
@@ -357,7 +469,7 @@ int Main(int argc, char** argv) {
   bool rows_given = false;
   std::vector<SegmentationMode> modes{SegmentationMode::kStandard, SegmentationMode::kRobust};
   std::vector<std::pair<std::string, std::string>> real;
-  bool ideal = false;
+  bool ideal = false, why = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--rows" && i + 1 < argc) {
@@ -384,6 +496,8 @@ int Main(int argc, char** argv) {
       }
     } else if (arg == "--ideal") {
       ideal = true;
+    } else if (arg == "--why") {
+      why = true;
     } else if (arg == "--real" && i + 2 < argc) {
       real.emplace_back(argv[i + 1], argv[i + 2]);
       i += 2;
@@ -394,8 +508,10 @@ int Main(int argc, char** argv) {
   if (!rows_given && real.empty())
     for (const Row& r : kRows) rows.push_back(&r);
 
+  for (const auto& [image, centres_path] : real)
+    row_width = std::max(row_width, static_cast<int>(ScanName(image).size()));
   PrintHeader();
-  for (const Row* row : rows) RunRow(*row, modes, ideal);
+  for (const Row* row : rows) RunRow(*row, modes, ideal, why);
   for (const auto& [image, centres_path] : real) {
     const std::optional<std::vector<TruthGrain>> centres = ReadCentres(centres_path);
     if (!centres) {
@@ -403,8 +519,8 @@ int Main(int argc, char** argv) {
       return 1;
     }
     FileImageSource source;
-    const std::string name = QString::fromStdString(image).section('/', -1).toStdString();
-    for (SegmentationMode mode : modes) RunAndScore(name, image, source, *centres, mode);
+    const std::string name = ScanName(image);
+    for (SegmentationMode mode : modes) RunAndScore(name, image, source, *centres, mode, why);
   }
   return 0;
 }
