@@ -8,6 +8,9 @@
 #include <QRadioButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -33,6 +36,7 @@ class JournalDialogTest : public QObject {
   void theWindowGoesOnWhileALockedJournalIsWaitedFor();
   void anAddressWithAPasswordIsRefusedAndMakesNothing();
   void theDialogCreatesNoJournalAndAsksAgainOnlyWhenTold();
+  void sixAnalysesFitTheScreen();
 
  private:
   QString NewJournal();
@@ -346,6 +350,34 @@ void JournalDialogTest::theDialogCreatesNoJournalAndAsksAgainOnlyWhenTold() {
   QTRY_VERIFY(!dialog.isLoading());
   QCOMPARE(dialog.table()->rowCount(), 1);
   QVERIFY(dialog.statusLabel()->text().isEmpty());
+}
+
+// Six analyses side by side would be 1800 pixels wide: the charts wrap into
+// rows and the dialog, "Закрыть" included, stays on the screen.
+void JournalDialogTest::sixAnalysesFitTheScreen() {
+  std::vector<AnalysisSummary> analyses(6);
+  for (int i = 0; i < 6; ++i) {
+    analyses[i].id = i + 1;
+    analyses[i].sample = "Партия " + std::to_string(i + 1);
+    analyses[i].objects_album = 100;
+    analyses[i].area_share = {0.3, 0.2, 0.1, 0.1, 0.1, 0.1, 0.1};
+    analyses[i].count_share = {0.25, 0.25, 0.1, 0.1, 0.1, 0.1, 0.1};
+  }
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  JournalCompareDialog dialog(analyses);
+  dialog.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+  QVERIFY(screen.contains(dialog.frameGeometry()));
+  QVERIFY(dialog.charts()[5]->y() > dialog.charts()[0]->y());  // a second row
+  for (const FractionBarsWidget* chart : dialog.charts()) {
+    QVERIFY(chart->width() >= kChartMinWidth);
+  }
+  // What does not fit scrolls, nothing lies outside the dialog unreachable.
+  QScrollArea* area = dialog.chartsArea();
+  const QWidget* last = dialog.charts()[5];
+  const QPoint last_corner = last->mapTo(area->widget(), QPoint(last->width(), last->height()));
+  QVERIFY(last_corner.x() <= area->viewport()->width() + area->horizontalScrollBar()->maximum());
+  QVERIFY(last_corner.y() <= area->viewport()->height() + area->verticalScrollBar()->maximum());
 }
 
 }  // namespace vemo::testing

@@ -3,6 +3,7 @@
 #include <QPdfWriter>
 #include <QSettings>
 #include <QFile>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <cstring>
@@ -47,6 +48,7 @@ class ReportWindowTest : public QObject {
   void initTestCase();
   void panelFollowsTheAlbumAndAgreesWithTheSheet();
   void protocolIsSavedAndPrintedWithTheGivenNames();
+  void panelTableScrollsInsteadOfBeingCut();
 
  private:
   QTemporaryDir dir_;
@@ -153,6 +155,29 @@ void ReportWindowTest::protocolIsSavedAndPrintedWithTheGivenNames() {
   h.window->commands().BtnPrintProtocol->trigger();
   QCOMPARE(h.window->statusText(),
            QString("Протокол сохранён в файл \"/tmp/protocol-print.pdf\""));
+}
+
+// In the window at its own size, and lower still, the table of the panel
+// shows every cell or scrolls to it; nothing lies beyond its reach.
+void ReportWindowTest::panelTableScrollsInsteadOfBeingCut() {
+  for (const QSize size : {QSize(733, 551), QSize(733, 420), QSize(1366, 740)}) {
+    WindowHarness h;
+    h.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h.window.get()));
+    h.Idle();  // the first activation maximises: the size comes after
+    h.window->showNormal();
+    h.window->resize(size);
+    h.window->SetPage(kAlbumPage);
+    h.Idle();
+    QTableWidget* table = h.window->albumPage()->fractions()->table();
+    QWidget* panel = h.window->albumPage()->fractions();
+    QVERIFY2(panel->rect().contains(QRect(table->mapTo(panel, QPoint(0, 0)), table->size())),
+             qPrintable(QString("%1x%2").arg(size.width()).arg(size.height())));
+    const QRect last = table->visualRect(table->model()->index(table->rowCount() - 1, 4));
+    QVERIFY(last.bottom() < table->viewport()->height() + table->verticalScrollBar()->maximum());
+    QVERIFY(last.right() < table->viewport()->width() + table->horizontalScrollBar()->maximum());
+    QVERIFY(table->height() >= table->minimumSizeHint().height());
+  }
 }
 
 QTEST_MAIN(ReportWindowTest)

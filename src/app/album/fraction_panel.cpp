@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QPainter>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -15,7 +16,7 @@ namespace {
 class ChartCanvas : public QWidget {
  public:
   explicit ChartCanvas(const FractionChartData* data) : data_(data) {
-    setMinimumSize(100, 240);
+    setMinimumSize(100, 180);
     setAutoFillBackground(false);
   }
 
@@ -28,6 +29,37 @@ class ChartCanvas : public QWidget {
 
  private:
   const FractionChartData* data_;
+};
+
+// The table wants room for every row (and the scroll bar under them when
+// its columns are wider than the pane); where the pane is lower it shrinks
+// to a few rows and scrolls, never cut.
+class ShareTable : public QTableWidget {
+ public:
+  ShareTable() : QTableWidget(kFractionCount + 2, 5) {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  }
+  QSize sizeHint() const override {
+    int height = horizontalHeader()->sizeHint().height() + verticalHeader()->length() +
+                 2 * frameWidth();
+    if (horizontalHeader()->length() > viewport()->width()) {
+      height += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    }
+    return {QTableWidget::sizeHint().width(), height};
+  }
+  QSize minimumSizeHint() const override {
+    return {60, horizontalHeader()->sizeHint().height() +
+                    3 * verticalHeader()->defaultSectionSize() + 2 * frameWidth()};
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QTableWidget::resizeEvent(event);
+    // A narrower pane may need the horizontal scroll bar's room.
+    updateGeometry();
+  }
 };
 
 QTableWidgetItem* Cell(const QString& text, Qt::Alignment align = Qt::AlignRight) {
@@ -51,7 +83,7 @@ FractionPanel::FractionPanel(const Album* album, const TTraces* traces, QWidget*
       traces_(traces),
       info_(new InfoPanel(texts::kFractionsInfoCaption, texts::kFractionsInfoText)),
       chart_(new ChartCanvas(&data_)),
-      table_(new QTableWidget(kFractionCount + 2, 5)) {
+      table_(new ShareTable) {
   setObjectName("FractionPanel");
   chart_->setObjectName("FractionChart");
   table_->setObjectName("FractionTable");
@@ -67,14 +99,8 @@ FractionPanel::FractionPanel(const Album* album, const TTraces* traces, QWidget*
   table_->setSelectionMode(QAbstractItemView::NoSelection);
   table_->setFocusPolicy(Qt::NoFocus);
   table_->setWordWrap(false);
-  table_->setMinimumWidth(60);
-
-  table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  table_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  // The whole table at a glance: every row shown, the chart takes the rest.
-  table_->setFixedHeight(table_->horizontalHeader()->sizeHint().height() +
-                         table_->rowCount() * table_->verticalHeader()->defaultSectionSize() +
-                         2 * table_->frameWidth() + 2);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);

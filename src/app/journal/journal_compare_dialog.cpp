@@ -6,6 +6,10 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QPushButton>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -23,6 +27,24 @@ QString LocalStartText(const std::string& started_at_utc) {
                      : QString::fromStdString(started_at_utc);
 }
 
+QRect AvailableScreenArea(const QWidget* near) {
+  QScreen* screen = near ? near->screen() : nullptr;
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 700);
+}
+
+void FitIntoScreen(QWidget& dialog, QSize wanted, const QWidget* near) {
+  const QRect area = AvailableScreenArea(near);
+  // The window manager's frame and title bar come on top of the size.
+  const QSize room(area.width() - 16, area.height() - 48);
+  dialog.resize(wanted.boundedTo(room).expandedTo(dialog.minimumSize().boundedTo(room)));
+  QRect frame(QPoint(0, 0), dialog.size() + QSize(8, 32));
+  frame.moveCenter(near ? near->window()->geometry().center() : area.center());
+  frame.moveLeft(std::clamp(frame.left(), area.left(), area.right() - frame.width() + 1));
+  frame.moveTop(std::clamp(frame.top(), area.top(), area.bottom() - frame.height() + 1));
+  dialog.move(frame.topLeft());
+}
+
 QString SharePercentText(double share) {
   if (!std::isfinite(share)) return QString::fromUtf8("—");
   return QString::number(share * 100, 'f', 2).replace('.', ',');
@@ -36,7 +58,7 @@ QString AnalysisTitle(const AnalysisSummary& analysis) {
 FractionBarsWidget::FractionBarsWidget(const AnalysisSummary& analysis, double axis_share,
                                        QWidget* parent)
     : QWidget(parent), analysis_(analysis), axis_share_(axis_share) {
-  setMinimumSize(260, 280);
+  setMinimumSize(kChartMinWidth, 260);
 }
 
 void FractionBarsWidget::paintEvent(QPaintEvent*) {
@@ -72,12 +94,26 @@ JournalCompareDialog::JournalCompareDialog(const std::vector<AnalysisSummary>& a
       if (std::isfinite(a.count_share[f])) largest = std::max(largest, a.count_share[f]);
     }
   }
-  auto* charts = new QHBoxLayout;
-  for (const AnalysisSummary& a : analyses) {
-    auto* chart = new FractionBarsWidget(a, largest);
+  // As many charts side by side as the screen holds, the rest on further
+  // rows (six: three and three on a 1366-pixel screen); a scroll bar where
+  // even that is too much.
+  const QRect screen = AvailableScreenArea(parent);
+  const int count = static_cast<int>(analyses.size());
+  const int fit = std::max(1, (screen.width() - 60) / (kChartMinWidth + 12));
+  const int columns = std::min(count <= 3 ? count : (count + 1) / 2, fit);
+  const int chart_rows = (count + columns - 1) / std::max(columns, 1);
+  auto* charts_box = new QWidget;
+  auto* charts = new QGridLayout(charts_box);
+  charts->setContentsMargins(0, 0, 0, 0);
+  for (int i = 0; i < count; ++i) {
+    auto* chart = new FractionBarsWidget(analyses[static_cast<std::size_t>(i)], largest);
     charts_.push_back(chart);
-    charts->addWidget(chart);
+    charts->addWidget(chart, i / columns, i % columns);
   }
+  charts_area_ = new QScrollArea;
+  charts_area_->setWidgetResizable(true);
+  charts_area_->setFrameShape(QFrame::NoFrame);
+  charts_area_->setWidget(charts_box);
 
   table_ = new QTableWidget(kFractionCount, static_cast<int>(analyses.size()));
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -100,10 +136,11 @@ JournalCompareDialog::JournalCompareDialog(const std::vector<AnalysisSummary>& a
   close->button(QDialogButtonBox::Close)->setText("Закрыть");
   connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* layout = new QVBoxLayout(this);
-  layout->addLayout(charts, 3);
+  layout->addWidget(charts_area_, 3);
   layout->addWidget(table_, 2);
   layout->addWidget(close);
-  resize(300 * static_cast<int>(std::max<std::size_t>(analyses.size(), 2)), 560);
+  table_->setMinimumHeight(120);
+  FitIntoScreen(*this, QSize(columns * 320 + 40, chart_rows * 300 + 260), parent);
 }
 
 }  // namespace vemo

@@ -8,9 +8,20 @@
 #include "journal/journal_records.h"
 
 class QPainter;
+class QScrollArea;
 class QTableWidget;
 
 namespace vemo {
+
+/// The narrowest a compared chart gets before its row wraps.
+inline constexpr int kChartMinWidth = 260;
+
+/// The part of the screen near `near` (the primary one without it) that
+/// windows may take: without task bars and docks.
+QRect AvailableScreenArea(const QWidget* near);
+/// Gives `dialog` the size it `wanted`, but never more than the available
+/// screen area, and places it over `near`'s window, wholly on the screen.
+void FitIntoScreen(QWidget& dialog, QSize wanted, const QWidget* near);
 
 /// One analysis's fraction chart (the window's and the protocol's own
 /// drawing) under its title.
@@ -39,9 +50,11 @@ class JournalCompareDialog : public QDialog {
   JournalCompareDialog(const std::vector<AnalysisSummary>& analyses, QWidget* parent = nullptr);
   const std::vector<FractionBarsWidget*>& charts() const { return charts_; }
   QTableWidget* table() const { return table_; }
+  QScrollArea* chartsArea() const { return charts_area_; }
 
  private:
   std::vector<FractionBarsWidget*> charts_;
+  QScrollArea* charts_area_ = nullptr;
   QTableWidget* table_ = nullptr;
 };
 

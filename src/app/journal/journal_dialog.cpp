@@ -136,7 +136,7 @@ JournalDialog::JournalDialog(QWidget* parent) : QDialog(parent), reader_(std::ma
     if (dialog.exec() == QDialog::Accepted) retry();
   });
 
-  resize(1000, 520);
+  FitIntoScreen(*this, QSize(1000, 520), parent);
   reload();
 }
 
