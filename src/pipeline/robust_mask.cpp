@@ -247,6 +247,10 @@ RegionResult ProcessRegion(const Page& page, int label) {
   cv::dilate(others, keep_off, Disc(kKeepOffDisc));
   cv::Mat grain = (region | (reach & ~keep_off)) & (fine >= level);
   cv::morphologyEx(grain, grain, cv::MORPH_OPEN, Disc(kCleanDisc));
+  // The program's thickness takes whole pixels on either side of a chord,
+  // about a pixel more than the outline holds; the outline gives up its
+  // last pixel so that a grain measures what it is.
+  cv::erode(grain, grain, cv::getStructuringElement(cv::MORPH_CROSS, cv::Size(3, 3)));
   FillHoles(grain);
   // Only the parts that hold a seed are grains; crumbs of the edge are not.
   KeepSeededParts(grain, seeds);
