@@ -159,11 +159,13 @@ void PrintAnalysis(const AnalysisRecord& a, std::FILE* out) {
                  i.background.r, i.background.g, i.background.b, thresholds.c_str(),
                  i.objects_added);
   }
-  std::fputs("Фракция\tдоля по площади\tдоля по количеству\tобъектов\n", out);
+  // Each analysis with the bounds it was made with.
+  std::fputs("Фракция\tтолщина, мм\tдоля по площади\tдоля по количеству\tобъектов\n", out);
   for (int f = 0; f < kFractionCount; ++f) {
     const JournalFraction& r = a.fractions[static_cast<std::size_t>(f)];
-    std::fprintf(out, "%d\t%s\t%s\t%d\n", f, ShareText(r.area_share).c_str(),
-                 ShareText(r.count_share).c_str(), r.objects);
+    std::fprintf(out, "%d\t%s\t%s\t%s\t%d\n", f,
+                 a.scheme.RangeText(f, DecimalMark::kPoint).c_str(),
+                 ShareText(r.area_share).c_str(), ShareText(r.count_share).c_str(), r.objects);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "export/fraction_scheme.h"
 
+#include <cmath>
 #include <cstdio>
 #include <limits>
 
@@ -7,6 +8,7 @@ namespace vemo {
 namespace {
 
 constexpr FractionScheme kScheme{{50, 45, 42, 40, 38, 36, 33}};
+constexpr FractionScheme kSchemeBeforeTheJournalKeptIt{{50, 45, 42, 40, 38, 36, 33}};
 
 // An exact decimal from an integer count of tenths or hundredths, without a
 // round trip through binary floating point.
@@ -30,6 +32,17 @@ std::string HundredthsText(int hundredths) {
 }  // namespace
 
 const FractionScheme& Fractions() { return kScheme; }
+
+const FractionScheme& FractionsBeforeTheJournalKeptThem() { return kSchemeBeforeTheJournalKeptIt; }
+
+FractionScheme FractionScheme::FromLowerBoundsMm(
+    const std::array<double, kFractionCount>& lower_mm) {
+  FractionScheme scheme{};
+  for (std::size_t f = 0; f < lower_mm.size(); ++f) {
+    scheme.lower_tenths[f] = static_cast<int>(std::nearbyint(lower_mm[f] * 10.0));
+  }
+  return scheme;
+}
 
 double FractionScheme::LowerBoundMm(int fraction) const {
   return lower_tenths.at(static_cast<std::size_t>(fraction)) / 10.0;

@@ -45,10 +45,21 @@ struct FractionScheme {
   /// The row of the objects of no fraction: "Тоньше 3,3 мм"; `capital`
   /// false gives "тоньше 3,3 мм" for the inside of a sentence.
   std::string ThinnerLabel(bool capital = true) const;
+
+  /// The scheme of stored lower bounds in millimetres, each to the nearest
+  /// tenth.
+  static FractionScheme FromLowerBoundsMm(const std::array<double, kFractionCount>& lower_mm);
+
+  friend bool operator==(const FractionScheme&, const FractionScheme&) = default;
 };
 
 /// The fractions every output of the program uses.
 const FractionScheme& Fractions();
+
+/// The fractions of every analysis made before the journal kept the bounds
+/// with each analysis: what a journal of that time is given. Never changes,
+/// whatever `Fractions()` becomes.
+const FractionScheme& FractionsBeforeTheJournalKeptThem();
 
 /// The thickness histogram's span: bins of `step` from `from` to `to`
 /// (hundredths of a millimetre); each bin excludes its lower and includes its

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QThread>
 #include <atomic>
 #include <map>
@@ -46,6 +47,27 @@ QVariant OptionalIntValue(const std::optional<int>& v) {
 }
 
 const char* ViewName(AlbumViewId view) { return view == AlbumViewId::kThumbs ? "album" : "filter"; }
+
+// The current row's values by column name, each name's position looked up
+// once per query rather than once per value.
+class ColumnsByName {
+ public:
+  explicit ColumnsByName(const QSqlQuery& query) : query_(query), fields_(query.record()) {}
+  QVariant operator[](const QString& name) const { return query_.value(fields_.indexOf(name)); }
+
+ private:
+  const QSqlQuery& query_;
+  QSqlRecord fields_;
+};
+
+// The fractions of stored lower bounds; an analysis without its fraction
+// rows (none recorded) keeps the bounds of the program.
+FractionScheme SchemeOf(const std::array<double, kFractionCount>& lower_mm) {
+  for (double mm : lower_mm) {
+    if (!(mm > 0)) return Fractions();
+  }
+  return FractionScheme::FromLowerBoundsMm(lower_mm);
+}
 
 // The UTC start of a local calendar day, in the journal's time form.
 QString DayStartUtc(const QDate& day) {
@@ -317,11 +339,14 @@ std::int64_t Journal::Record(const AnalysisRecord& a, std::optional<std::int64_t
                     OptionalIntValue(i.threshold2), int(i.mask_from_file), i.objects_added});
       }
       fraction.prepare(
-          "INSERT INTO fractions (analysis_id, fraction, area_share, count_share, objects)"
-          " VALUES (?, ?, ?, ?, ?)");
+          "INSERT INTO fractions (analysis_id, fraction, area_share, count_share, objects,"
+          " lower_mm, upper_mm) VALUES (?, ?, ?, ?, ?, ?, ?)");
       for (int f = 0; f < kFractionCount; ++f) {
         const JournalFraction& r = a.fractions[static_cast<std::size_t>(f)];
-        Run(fraction, {qint64(id), f, r.area_share, r.count_share, r.objects});
+        Run(fraction, {qint64(id), f, r.area_share, r.count_share, r.objects,
+                       a.scheme.LowerBoundMm(f),
+                       f == 0 ? QVariant(QMetaType(QMetaType::Double))
+                              : QVariant(a.scheme.UpperBoundMm(f))});
       }
       object.prepare(
           "INSERT INTO objects (analysis_id, number, image_position, view, bound_left, bound_top,"
@@ -367,9 +392,9 @@ std::vector<AnalysisSummary> Journal::List(const AnalysisFilter& filter) {
     // One row per analysis, its shares and counts as columns: far fewer rows
     // to step through than one per fraction.
     QString shares;
-    for (const char* column : {"area_share", "count_share", "objects"}) {
+    for (const char* column : {"area_share", "count_share", "objects", "lower_mm"}) {
       for (int f = 0; f < kFractionCount; ++f)
-        shares += QString(", MAX(CASE WHEN f.fraction = %1 THEN f.%2 END)").arg(f).arg(column);
+        shares += QString(", MAX(CASE WHEN f.fraction = %1 THEN f.%2 END) AS %2_%1").arg(f).arg(column);
     }
     const QString sql =
         "SELECT a.id, a.started_at, a.sample, a.operator, a.objects_album, a.objects_filter" +
@@ -378,19 +403,24 @@ std::vector<AnalysisSummary> Journal::List(const AnalysisFilter& filter) {
     if (!q.prepare(sql)) throw detail::FailureOf(q.lastError());
     for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
     if (!q.exec()) throw detail::FailureOf(q.lastError());
+    const ColumnsByName q_row(q);
     while (q.next()) {
       AnalysisSummary s;
-      s.id = q.value(0).toLongLong();
-      s.started_at = Std(q.value(1));
-      s.sample = Std(q.value(2));
-      s.operator_name = OptionalStd(q.value(3));
-      s.objects_album = q.value(4).toInt();
-      s.objects_filter = q.value(5).toInt();
+      s.id = q_row["id"].toLongLong();
+      s.started_at = Std(q_row["started_at"]);
+      s.sample = Std(q_row["sample"]);
+      s.operator_name = OptionalStd(q_row["operator"]);
+      s.objects_album = q_row["objects_album"].toInt();
+      s.objects_filter = q_row["objects_filter"].toInt();
+      std::array<double, kFractionCount> lower_mm{};
       for (std::size_t f = 0; f < kFractionCount; ++f) {
-        s.area_share[f] = q.value(6 + static_cast<int>(f)).toDouble();
-        s.count_share[f] = q.value(6 + kFractionCount + static_cast<int>(f)).toDouble();
-        s.objects[f] = q.value(6 + 2 * kFractionCount + static_cast<int>(f)).toInt();
+        const QString n = QString::number(f);
+        s.area_share[f] = q_row["area_share_" + n].toDouble();
+        s.count_share[f] = q_row["count_share_" + n].toDouble();
+        s.objects[f] = q_row["objects_" + n].toInt();
+        lower_mm[f] = q_row["lower_mm_" + n].toDouble();
       }
+      s.scheme = SchemeOf(lower_mm);
       list.push_back(std::move(s));
     }
   } catch (const SqlFailure& e) {
@@ -407,15 +437,16 @@ std::optional<AnalysisRecord> Journal::Load(std::int64_t id) {
                           " filter_ran, objects_album, objects_filter FROM analyses WHERE id = ?",
                           {qint64(id)});
     if (!head.next()) return std::nullopt;
-    a.id = head.value(0).toLongLong();
-    a.started_at = Std(head.value(1));
-    a.finished_at = Std(head.value(2));
-    a.sample = Std(head.value(3));
-    a.operator_name = OptionalStd(head.value(4));
-    a.program_version = Std(head.value(5));
-    a.filter_ran = head.value(6).toInt() != 0;
-    a.objects_album = head.value(7).toInt();
-    a.objects_filter = head.value(8).toInt();
+    const ColumnsByName head_row(head);
+    a.id = head_row["id"].toLongLong();
+    a.started_at = Std(head_row["started_at"]);
+    a.finished_at = Std(head_row["finished_at"]);
+    a.sample = Std(head_row["sample"]);
+    a.operator_name = OptionalStd(head_row["operator"]);
+    a.program_version = Std(head_row["program_version"]);
+    a.filter_ran = head_row["filter_ran"].toInt() != 0;
+    a.objects_album = head_row["objects_album"].toInt();
+    a.objects_filter = head_row["objects_filter"].toInt();
     head.finish();
 
     QSqlQuery images = Exec(db_,
@@ -423,53 +454,64 @@ std::optional<AnalysisRecord> Journal::Load(std::int64_t id) {
                             " background_g, background_b, threshold1, threshold2, mask_from_file,"
                             " objects_added FROM images WHERE analysis_id = ? ORDER BY position",
                             {qint64(id)});
+    const ColumnsByName images_row(images);
     while (images.next()) {
       JournalImage i;
-      i.position = images.value(0).toInt();
-      i.path = Std(images.value(1));
-      i.file_size = images.value(2).isNull() ? -1 : images.value(2).toLongLong();
-      i.sha256 = Std(images.value(3));
-      i.width_px = images.value(4).toInt();
-      i.height_px = images.value(5).toInt();
-      i.background = {static_cast<std::uint8_t>(images.value(8).toInt()),
-                      static_cast<std::uint8_t>(images.value(7).toInt()),
-                      static_cast<std::uint8_t>(images.value(6).toInt())};
-      i.threshold1 = OptionalInt(images.value(9));
-      i.threshold2 = OptionalInt(images.value(10));
-      i.mask_from_file = images.value(11).toInt() != 0;
-      i.objects_added = images.value(12).toInt();
+      i.position = images_row["position"].toInt();
+      i.path = Std(images_row["path"]);
+      const QVariant file_size = images_row["file_size"];
+      i.file_size = file_size.isNull() ? -1 : file_size.toLongLong();
+      i.sha256 = Std(images_row["sha256"]);
+      i.width_px = images_row["width"].toInt();
+      i.height_px = images_row["height"].toInt();
+      i.background = {static_cast<std::uint8_t>(images_row["background_b"].toInt()),
+                      static_cast<std::uint8_t>(images_row["background_g"].toInt()),
+                      static_cast<std::uint8_t>(images_row["background_r"].toInt())};
+      i.threshold1 = OptionalInt(images_row["threshold1"]);
+      i.threshold2 = OptionalInt(images_row["threshold2"]);
+      i.mask_from_file = images_row["mask_from_file"].toInt() != 0;
+      i.objects_added = images_row["objects_added"].toInt();
       a.images.push_back(std::move(i));
     }
     QSqlQuery fractions = Exec(db_,
-                               "SELECT fraction, area_share, count_share, objects FROM fractions"
-                               " WHERE analysis_id = ? ORDER BY fraction",
+                               "SELECT fraction, area_share, count_share, objects, lower_mm"
+                               " FROM fractions WHERE analysis_id = ? ORDER BY fraction",
                                {qint64(id)});
+    std::array<double, kFractionCount> lower_mm{};
+    const ColumnsByName fractions_row(fractions);
     while (fractions.next()) {
-      const int f = fractions.value(0).toInt();
+      const int f = fractions_row["fraction"].toInt();
       if (f < 0 || f >= kFractionCount) continue;
-      a.fractions[static_cast<std::size_t>(f)] = {fractions.value(1).toDouble(),
-                                                  fractions.value(2).toDouble(),
-                                                  fractions.value(3).toInt()};
+      a.fractions[static_cast<std::size_t>(f)] = {fractions_row["area_share"].toDouble(),
+                                                  fractions_row["count_share"].toDouble(),
+                                                  fractions_row["objects"].toInt()};
+      lower_mm[static_cast<std::size_t>(f)] = fractions_row["lower_mm"].toDouble();
     }
+    a.scheme = SchemeOf(lower_mm);
     QSqlQuery objects =
         Exec(db_,
              "SELECT number, image_position, view, bound_left, bound_top, bound_right,"
              " bound_bottom, centroid_x, centroid_y, thickness, height, pixel_count, area"
              " FROM objects WHERE analysis_id = ? ORDER BY number",
              {qint64(id)});
+    const ColumnsByName objects_row(objects);
     while (objects.next()) {
       JournalObject o;
-      o.number = objects.value(0).toInt();
-      o.image_position = objects.value(1).toInt();
-      o.view = objects.value(2).toString() == "filter" ? AlbumViewId::kFilter : AlbumViewId::kThumbs;
-      o.bounds = {objects.value(3).toInt(), objects.value(4).toInt(), objects.value(5).toInt(),
-                  objects.value(6).toInt()};
-      o.centroid_x = static_cast<float>(objects.value(7).toDouble());
-      o.centroid_y = static_cast<float>(objects.value(8).toDouble());
-      o.thickness_px = static_cast<float>(objects.value(9).toDouble());
-      o.height_px = static_cast<float>(objects.value(10).toDouble());
-      o.pixel_count = static_cast<float>(objects.value(11).toDouble());
-      o.area_px = static_cast<float>(objects.value(12).toDouble());
+      const auto number = [&](const char* column) {
+        return static_cast<float>(objects_row[column].toDouble());
+      };
+      o.number = objects_row["number"].toInt();
+      o.image_position = objects_row["image_position"].toInt();
+      o.view = objects_row["view"].toString() == "filter" ? AlbumViewId::kFilter
+                                                            : AlbumViewId::kThumbs;
+      o.bounds = {objects_row["bound_left"].toInt(), objects_row["bound_top"].toInt(),
+                  objects_row["bound_right"].toInt(), objects_row["bound_bottom"].toInt()};
+      o.centroid_x = number("centroid_x");
+      o.centroid_y = number("centroid_y");
+      o.thickness_px = number("thickness");
+      o.height_px = number("height");
+      o.pixel_count = number("pixel_count");
+      o.area_px = number("area");
       a.objects.push_back(o);
     }
   } catch (const SqlFailure& e) {

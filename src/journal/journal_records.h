@@ -68,6 +68,9 @@ struct AnalysisRecord {
   int objects_album = 0;   ///< items of "Альбом"
   int objects_filter = 0;  ///< items of "Объекты удалённые фильтром"
   std::vector<JournalImage> images;
+  /// The bounds the shares were computed with; analyses made with other
+  /// bounds compare only fraction by fraction, each with its own ranges.
+  FractionScheme scheme = Fractions();
   std::array<JournalFraction, kFractionCount> fractions{};
   std::vector<JournalObject> objects;
 };
@@ -83,6 +86,7 @@ struct AnalysisSummary {
   std::array<double, kFractionCount> area_share{};
   std::array<double, kFractionCount> count_share{};
   std::array<int, kFractionCount> objects{};  ///< objects of each fraction in the album
+  FractionScheme scheme = Fractions();         ///< the bounds of those fractions
 };
 
 /// Which analyses a list shows. Dates are local calendar days, both included;

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "export/fraction_scheme.h"
 #include "journal/journal.h"
 #include "journal/journal_sql.h"
 
@@ -62,10 +63,27 @@ void AddSampleKeyAndIndexes(const QSqlDatabase& db, Dialect) {
   Exec(db, "CREATE INDEX analyses_sample_key ON analyses (sample_key)");
 }
 
+// Version 3: each fraction's bounds in millimetres (no upper bound for the
+// coarsest), so that an analysis keeps the ranges its shares were computed
+// with; the analyses already there were all made with the same bounds.
+void AddFractionBounds(const QSqlDatabase& db, Dialect) {
+  Exec(db, "ALTER TABLE fractions ADD COLUMN lower_mm DOUBLE PRECISION");
+  Exec(db, "ALTER TABLE fractions ADD COLUMN upper_mm DOUBLE PRECISION");
+  const FractionScheme& before = FractionsBeforeTheJournalKeptThem();
+  QSqlQuery update(db);
+  update.prepare("UPDATE fractions SET lower_mm = ?, upper_mm = ? WHERE fraction = ?");
+  for (int f = 0; f < kFractionCount; ++f) {
+    Run(update, {before.LowerBoundMm(f),
+                 f == 0 ? QVariant(QMetaType(QMetaType::Double)) : QVariant(before.UpperBoundMm(f)),
+                 f});
+  }
+}
+
 using Step = std::function<void(const QSqlDatabase&, Dialect)>;
 // Step k brings a journal from version k to version k + 1. Steps are never
 // changed once released: a journal made by any version must still open.
-const std::array<Step, kJournalSchemaVersion> kSteps = {CreateTables, AddSampleKeyAndIndexes};
+const std::array<Step, kJournalSchemaVersion> kSteps = {CreateTables, AddSampleKeyAndIndexes,
+                                                         AddFractionBounds};
 
 }  // namespace
 

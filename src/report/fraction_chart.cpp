@@ -179,7 +179,7 @@ void LayoutBarLabels(FractionChartLayout& layout, const FractionChartData& data,
 
 // The fraction names and ranges under the pairs, one size for all, as large
 // as the narrowest pair allows.
-void LayoutTicks(FractionChartLayout& layout, double t) {
+void LayoutTicks(FractionChartLayout& layout, const FractionScheme& scheme, double t) {
   const double width = layout.plot.width() / kFractionCount - std::max(2.0, 0.3 * t);
   const auto fitting = [&](const std::vector<QString>& texts, double px, bool bold) {
     for (double size : ShrinkingSizes(px)) {
@@ -194,7 +194,7 @@ void LayoutTicks(FractionChartLayout& layout, double t) {
   for (int f = 0; f < kFractionCount; ++f) {
     names.push_back(Q(FractionScheme::ShortLabel(f)));
     numbers.push_back(QString::number(f));
-    ranges.push_back(Q(FractionRangeText(f)));
+    ranges.push_back(Q(scheme.RangeText(f)));
   }
   double name_px = fitting(names, 0.95 * t, true);
   const bool short_names = name_px == 0;
@@ -238,7 +238,7 @@ FractionChartLayout LayoutChart(const QRectF& area, const FractionChartData& dat
     layout.count_bars[f] = QRectF(x + bar, layout.plot.bottom() - hc, bar, hc);
   }
   LayoutBarLabels(layout, data, area, t);
-  LayoutTicks(layout, t);
+  LayoutTicks(layout, data.scheme, t);
   return layout;
 }
 
@@ -328,7 +328,7 @@ void DrawChart(QPainter& p, const QRectF& area, const FractionChartData& data, d
              Qt::AlignHCenter | Qt::AlignVCenter,
              empty ? QString::fromUtf8("Альбом пуст")
                    : QString::fromUtf8("толщина, мм; %1: %2 из %3 объектов")
-                         .arg(Q(Fractions().ThinnerLabel(false)))
+                         .arg(Q(data.scheme.ThinnerLabel(false)))
                          .arg(data.table.thinner_count)
                          .arg(data.table.total_count));
   p.restore();
@@ -375,8 +375,8 @@ void DrawHistogram(QPainter& p, const QRectF& area, const FractionChartData& dat
   // Fraction bounds, and each fraction's number centred between its bounds.
   p.setFont(ChartFont(0.85 * t, true));
   for (int f = 0; f < kFractionCount; ++f) {
-    const double low = FractionLowerBoundMm(f);
-    const double high = f == 0 ? span.ToMm() : FractionLowerBoundMm(f - 1);
+    const double low = data.scheme.LowerBoundMm(f);
+    const double high = f == 0 ? span.ToMm() : data.scheme.UpperBoundMm(f);
     p.setPen(QPen(kBoundColor, std::max(1.0, t / 9.0), Qt::DashLine));
     p.drawLine(QPointF(x_of(low), plot.top() - 1.2 * t), QPointF(x_of(low), plot.bottom()));
     p.setPen(kBoundColor);

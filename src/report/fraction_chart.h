@@ -17,6 +17,9 @@ namespace vemo {
 /// What the fraction chart and the thickness histogram show of one album.
 struct FractionChartData {
   FractionTable table;                           ///< from the fraction results
+  /// The bounds the table was computed with: the program's, or those an
+  /// analysis of the journal was made with.
+  FractionScheme scheme = Fractions();
   std::array<int, kThicknessBins> histogram{};   ///< objects per bin of kThicknessHistogram
   int below_range = 0;                           ///< at or below the histogram's span
   int above_range = 0;                           ///< above the histogram's span

@@ -190,6 +190,19 @@ void JournalDialogTest::listsFiltersComparesAndExports() {
   QVERIFY(compare);
   QCOMPARE(compare->charts().size(), std::size_t(2));
   QCOMPARE(compare->table()->item(3, 1)->text(), QString("75,00"));
+  // Same bounds: the row names the range once.
+  QCOMPARE(compare->table()->verticalHeaderItem(3)->text(),
+           QString::fromStdString(FractionLabel(3) + " (" + FractionRangeText(3) + " мм), %"));
+  // Other bounds: still fraction by fraction, each share with its own range.
+  std::vector<AnalysisSummary> mixed(2);
+  mixed[0].area_share[1] = 0.5;
+  mixed[1].scheme = FractionScheme{{60, 52, 47, 41, 39, 30, 25}};
+  const JournalCompareDialog different(mixed);
+  QCOMPARE(different.table()->verticalHeaderItem(1)->text(),
+           QString::fromStdString(FractionLabel(1) + ", %"));
+  QCOMPARE(different.table()->item(1, 0)->text(),
+           QString::fromStdString("50,00 (" + FractionRangeText(1) + " мм)"));
+  QCOMPARE(different.table()->item(1, 1)->text(), QString::fromUtf8("0,00 (5,2–6,0 мм)"));
   // The bars are drawn: the chart is not blank.
   compare->resize(600, 500);
   const QImage picture = compare->charts()[0]->grab().toImage();

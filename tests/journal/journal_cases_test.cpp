@@ -98,6 +98,30 @@ TEST_P(JournalCases, FractionsComeBackBitForBitAsTheSheetHasThem) {
   EXPECT_EQ(back->program_version, recorded.program_version);
 }
 
+TEST_P(JournalCases, EachAnalysisKeepsItsOwnFractionBounds) {
+  const RunAlbum run = MakeRunAlbum(7, 3);
+  Journal journal(name_);
+  AnalysisRecord other = RecordOf(run, "другие границы");
+  other.scheme = FractionScheme{{60, 52, 47, 41, 39, 30, 25}};
+  const std::int64_t today = journal.Record(RecordOf(run, "сегодняшние границы"));
+  const std::int64_t changed = journal.Record(other);
+  EXPECT_EQ(journal.Load(today)->scheme, Fractions());
+  EXPECT_EQ(journal.Load(changed)->scheme, other.scheme);
+  for (const AnalysisSummary& s : journal.List()) {
+    EXPECT_EQ(s.scheme, s.id == changed ? other.scheme : Fractions()) << s.sample;
+  }
+  // The rows say it in millimetres; the coarsest fraction has no upper bound.
+  QSqlQuery q(journal.database());
+  ASSERT_TRUE(q.exec("SELECT fraction, lower_mm, upper_mm FROM fractions WHERE analysis_id = " +
+                     QString::number(changed) + " ORDER BY fraction"));
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(1).toDouble(), 6.0);
+  EXPECT_TRUE(q.value(2).isNull());
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(1).toDouble(), 5.2);
+  EXPECT_EQ(q.value(2).toDouble(), 6.0);
+}
+
 TEST_P(JournalCases, TextsComeBackVerbatimAndTheSampleFilterIgnoresCase) {
   const RunAlbum run = MakeRunAlbum(5, 4);
   const std::string hostile = "Партия 17 '); DROP TABLE analyses;--";
@@ -252,6 +276,9 @@ TEST_P(JournalCases, AJournalOfTheFirstSchemaIsMigrated) {
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].area_share[3], 1.0);
   EXPECT_FALSE(list[0].operator_name);
+  // It was made with the bounds of its time.
+  EXPECT_EQ(list[0].scheme, FractionsBeforeTheJournalKeptThem());
+  EXPECT_EQ(journal.Load(list[0].id)->scheme, FractionsBeforeTheJournalKeptThem());
   // And it takes new analyses.
   journal.Record(RecordOf(MakeRunAlbum(13, 3), "новая"));
   EXPECT_EQ(journal.List().size(), 2u);

@@ -71,6 +71,7 @@ void FractionBarsWidget::paintEvent(QPaintEvent*) {
   // The journal keeps the shares and counts; the objects thinner than every
   // fraction are what the fractions leave of the album.
   FractionChartData data;
+  data.scheme = analysis_.scheme;
   data.table.shares.by_area = analysis_.area_share;
   data.table.shares.by_count = analysis_.count_share;
   data.table.counts = analysis_.objects;
@@ -117,15 +118,27 @@ JournalCompareDialog::JournalCompareDialog(const std::vector<AnalysisSummary>& a
 
   table_ = new QTableWidget(kFractionCount, static_cast<int>(analyses.size()));
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Rows are fractions by number. Where the analyses share their bounds the
+  // row names the range; where they do not, each share names its own, so
+  // that no one reads shares of different ranges as comparable.
+  const bool one_scheme =
+      std::all_of(analyses.begin(), analyses.end(),
+                  [&](const AnalysisSummary& a) { return a.scheme == analyses.front().scheme; });
   QStringList rows;
-  for (int f = 0; f < kFractionCount; ++f) rows << QString::fromStdString(FractionLabel(f) + ", %");
+  for (int f = 0; f < kFractionCount; ++f) {
+    std::string row = FractionLabel(f);
+    if (one_scheme && !analyses.empty()) row += " (" + analyses.front().scheme.RangeText(f) + " мм)";
+    rows << QString::fromStdString(row + ", %");
+  }
   table_->setVerticalHeaderLabels(rows);
   for (int c = 0; c < static_cast<int>(analyses.size()); ++c) {
     const AnalysisSummary& a = analyses[static_cast<std::size_t>(c)];
     table_->setHorizontalHeaderItem(
         c, new QTableWidgetItem(QString::fromStdString(a.sample) + QString(" (№%1)").arg(a.id)));
     for (int f = 0; f < kFractionCount; ++f) {
-      auto* item = new QTableWidgetItem(SharePercentText(a.area_share[f]));
+      QString text = SharePercentText(a.area_share[f]);
+      if (!one_scheme) text += QString::fromStdString(" (" + a.scheme.RangeText(f) + " мм)");
+      auto* item = new QTableWidgetItem(text);
       item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
       table_->setItem(f, c, item);
     }
