@@ -9,8 +9,9 @@
 //
 // Usage: vemo_accuracy [--rows NAME,...] [--modes standard,robust] [--ideal]
 //                      [--real IMAGE CENTRES.csv]...
-// --why lists, under each album line, the rules by which "Фильтр" moves the
-// objects that are single grains.
+// --why lists, under each album line, where the album is wrong (missed grains,
+// merged and false objects) and the rules by which "Фильтр" moves the objects
+// that are single grains.
 // --ideal adds a line per row for a perfect mask of the ideal outlines, traced
 // and measured by the program: the thickness error no mask can go below.
 // A centres file lists one grain centre per line as "x,y" in pixels (lines
@@ -257,6 +258,38 @@ void ExplainFilter(Album album, TTraces traces, const std::vector<TruthGrain>& t
           ++held;
       single_grain[static_cast<std::size_t>(item.identifier)] = held == 1;
     }
+  }
+  // Where the album is wrong: grains in no object, objects holding two or
+  // more centres or none.
+  {
+    std::vector<bool> found(truth.size(), false);
+    std::string merged, none;
+    for (const AlbumItem& item : album.Thumbs.Items()) {
+      const TTraceInfo& t = traces[static_cast<std::size_t>(item.identifier)];
+      int held = 0;
+      for (std::size_t g = 0; g < truth.size(); ++g)
+        if (truth[g].x >= t.Bounds.Left - 1 && truth[g].x <= t.Bounds.Right + 1 &&
+            truth[g].y >= t.Bounds.Top - 1 && truth[g].y <= t.Bounds.Bottom + 1 &&
+            Contains(t.Contour, truth[g].x, truth[g].y)) {
+          found[g] = true;
+          ++held;
+        }
+      if (held == 1) continue;
+      char box[96];
+      std::snprintf(box, sizeof box, " %d,%d-%d,%d", t.Bounds.Left, t.Bounds.Top, t.Bounds.Right,
+                    t.Bounds.Bottom);
+      (held == 0 ? none : merged) += box;
+    }
+    std::string missed;
+    for (std::size_t g = 0; g < truth.size(); ++g)
+      if (!found[g]) {
+        char at[48];
+        std::snprintf(at, sizeof at, " %.0f,%.0f", truth[g].x, truth[g].y);
+        missed += at;
+      }
+    if (!missed.empty()) std::printf("  missed grains at:%s\n", missed.c_str());
+    if (!merged.empty()) std::printf("  merged objects (bounds):%s\n", merged.c_str());
+    if (!none.empty()) std::printf("  false objects (bounds):%s\n", none.c_str());
   }
   std::map<std::string, int> reasons;
   int singles_moved = 0;
