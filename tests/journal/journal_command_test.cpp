@@ -127,10 +127,14 @@ TEST_F(JournalCommand, WrongUsageAndFailuresHaveTheirCodes) {
            {{"--journal", name_, "show", "999"}, 1, "Анализ 999 в журнале не найден"},
            {{"--journal", name_ + ".typo", "list"}, 1, "не найден"},
            {{"--journal", "postgresql://u:pw@h/db", "list"}, 1, "Пароль в адресе"},
+           {{"--journal", "POSTGRESQL://u:Hunter2@h/db", "list"}, 1, "Пароль в адресе"},
+           {{"--journal", "postgres://u%3AHunter2@h/db", "list"}, 1, "Пароль в адресе"},
+           {{"--journal", "sqlite://Hunter2.db", "list"}, 1, "не поддерживается"},
        }) {
     const Output o = RunTool(c.args);
     EXPECT_EQ(o.code, c.code) << o.err;
     EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+    EXPECT_EQ(o.err.find("Hunter2"), std::string::npos) << o.err;
   }
   EXPECT_FALSE(std::filesystem::exists(name_ + ".typo"));
   const Output help = RunTool({"--help"});
