@@ -257,6 +257,11 @@ void TImageForm::ConnectCommands() {
     album_page_->reload();
     ScheduleCommandStates();
   });
+  connect(sample_controller_, &SampleController::runStopped, this,
+          [this](const QString& image_info, const QString& thumbs_info) {
+            main_image_info_->setText(QString(texts::kNoImage) + ": " + image_info);
+            album_page_->thumbsInfo()->setText(thumbs_info);
+          });
   connect(sample_controller_, &SampleController::panelsSet, this,
           [this](const QString& thumbs, const QString& filter, const QString& preview) {
             ApplyAlbumPanels(MakePanels(thumbs, filter, preview));

@@ -53,6 +53,12 @@ inline constexpr char kSaveFilter[] =
     "Текстовый файл (TXT) (*.txt)";
 inline constexpr char kResultsFilter[] = "Microsoft Excel (XLS) (*.xls)";
 inline constexpr char kResultsSavedPrefix[] = "Результаты сохранены в файл \"";
+// A run stopped by a file: its message names the file, and the pages say
+// what the album holds.
+inline constexpr char kMessageFilePrefix[] = "Файл: \"";
+inline constexpr char kRunStoppedPrefix[] = "анализ остановлен на файле \"";
+inline constexpr char kAlbumHoldsPrefix[] = "в альбоме объекты из \"";
+inline constexpr char kAlbumHoldsNothing[] = "альбом пуст";
 inline constexpr char kProtocolSavedPrefix[] = "Протокол сохранён в файл \"";
 inline constexpr char kProtocolPrintedPrefix[] = "Протокол отправлен на принтер \"";
 // The question before a file is replaced: prefix, the file's path, suffix.

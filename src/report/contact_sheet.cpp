@@ -13,7 +13,9 @@ constexpr int kPicturePx = 128;
 constexpr int kCaptionPx = 18;
 constexpr int kGapPx = 6;
 constexpr int kCellWidth = kPicturePx;
-constexpr int kCellHeight = kCaptionPx + kPicturePx + kCaptionPx;
+// The top caption, the object's number line, the picture, the bottom caption:
+// each its own band, so a tall picture never covers a caption.
+constexpr int kCellHeight = kCaptionPx + kCaptionPx + kPicturePx + kCaptionPx;
 constexpr int kHeadingPx = 28;
 
 QColor FromPacked(std::int32_t packed) {
@@ -47,7 +49,7 @@ QImage ViewOf(const Image24& image) {
 }
 
 void DrawItem(QPainter& p, const AlbumItem& item, int x, int y, const QColor& background) {
-  const QRect picture_box(x, y + kCaptionPx, kCellWidth, kPicturePx);
+  const QRect picture_box(x, y + 2 * kCaptionPx, kCellWidth, kPicturePx);
   p.fillRect(QRect(x, y, kCellWidth, kCellHeight), background);
   if (!item.picture.IsEmpty()) {
     const QImage picture = ViewOf(item.picture);
@@ -62,8 +64,8 @@ void DrawItem(QPainter& p, const AlbumItem& item, int x, int y, const QColor& ba
   }
   DrawCaption(p, QRect(x, y, kCellWidth, kCaptionPx), item.top_text, false);
   DrawCaption(p, QRect(x, y + kCaptionPx, kCellWidth, kCaptionPx), item.info_text, false);
-  DrawCaption(p, QRect(x, y + kCaptionPx + kPicturePx, kCellWidth, kCaptionPx), item.bottom_text,
-              true);
+  DrawCaption(p, QRect(x, y + 2 * kCaptionPx + kPicturePx, kCellWidth, kCaptionPx),
+              item.bottom_text, true);
 }
 
 int RowsFor(int count) { return (count + kColumns - 1) / kColumns; }

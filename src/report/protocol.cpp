@@ -166,8 +166,10 @@ Block FractionTableBlock(const FractionTable& t) {
 
 void DrawCell(QPainter& p, const QRectF& cell, const AlbumItem& item, const QColor& background) {
   p.fillRect(cell, background);
-  const QRectF box(cell.x(), cell.y() + kTopCaptionPt, cell.width(),
-                   cell.height() - kTopCaptionPt - kNumberPt);
+  // The two caption lines above the picture have bands of their own: a tall
+  // picture never covers the second.
+  const QRectF box(cell.x(), cell.y() + 2 * kTopCaptionPt, cell.width(),
+                   cell.height() - 2 * kTopCaptionPt - kNumberPt);
   if (!item.picture.IsEmpty()) {
     QSizeF size(item.picture.Width() * kPicturePtPerPx, item.picture.Height() * kPicturePtPerPx);
     if (size.width() > box.width() || size.height() > box.height())
@@ -190,7 +192,8 @@ void DrawCell(QPainter& p, const QRectF& cell, const AlbumItem& item, const QCol
     p.drawText(where, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, text);
   };
   caption(item.top_text, QRectF(cell.x(), cell.y(), cell.width(), kTopCaptionPt), 6, false);
-  caption(item.info_text, QRectF(cell.x(), box.y(), cell.width(), kTopCaptionPt), 5, false);
+  caption(item.info_text, QRectF(cell.x(), cell.y() + kTopCaptionPt, cell.width(), kTopCaptionPt),
+          5, false);
   // The object number, as in the album: on the object's own colour.
   caption(item.bottom_text, QRectF(cell.x() + cell.width() * 0.2, box.bottom(),
                                    cell.width() * 0.6, kNumberPt),
@@ -205,7 +208,7 @@ void AddContactSheet(std::vector<Block>& blocks, const AlbumView& view, const QS
   Block head = Heading(heading);
   blocks.push_back(head);
   const double cell_width = (width - (kColumns - 1) * kCellGapPt) / kColumns;
-  const double cell_height = kTopCaptionPt + 58 + kNumberPt;
+  const double cell_height = 2 * kTopCaptionPt + 58 + kNumberPt;
   for (int first = 0; first < view.Count(); first += kColumns) {
     blocks.push_back({cell_height + kCellGapPt, [&view, first, cell_width, cell_height,
                                                  background](QPainter& p, QPointF at, double) {

@@ -252,26 +252,29 @@ void SampleCommandTest::stopsAtAFileThatFailsTheCheck() {
   h.window->commands().dxBarLargeButton1->trigger();
   h.Idle();
   QCOMPARE(h.messages.size(), size_t{1});
-  QCOMPARE(h.messages[0].text, QString("Неподдерживаемый формат файла."));
+  // Of several files, the message names the one it is about.
+  QCOMPARE(h.messages[0].text, "Неподдерживаемый формат файла.\nФайл: \"" + bad + "\"");
   QCOMPARE(h.messages[0].caption, QString("Проверка формата"));
-  // The first file's objects stay; the panel texts of the end are not set,
-  // and the album was empty, so "Удалить всё" (disabled) set none either.
+  // The first file's objects stay, and the album panel says where the run
+  // stopped.
   QVERIFY(!Traces.empty());
   QCOMPARE(h.window->albumPage()->thumbsInfo()->text(),
-           QString("Объекты найденные на изображении"));
+           "Всего объектов: " + QString::number(Traces.size()) +
+               " (анализ остановлен на файле \"notes.avi\")");
   QVERIFY(!h.window->IsBusy());
   QVERIFY(h.window->commands().BtnOpen->isEnabled());
   // The run closed the image before the failed check, as opening does.
   QVERIFY(!h.window->mainImage()->hasImage());
-  QCOMPARE(h.window->mainImageInfo()->text(), QString("Изображение не открыто"));
+  QCOMPARE(h.window->mainImageInfo()->text(),
+           QString("Изображение не открыто: анализ остановлен на файле \"notes.avi\"; "
+                   "в альбоме объекты из \"a.png\""));
 
   // Run again with objects in the album: now "Удалить всё" empties it first
-  // and writes its panels.
+  // and writes its panels; the album's own says again where the run stopped.
   h.messages.clear();
   h.window->commands().dxBarLargeButton1->trigger();
   h.Idle();
-  QCOMPARE(h.window->albumPage()->thumbsInfo()->text(),
-           QString("Объекты изображения, заданные маской"));
+  QVERIFY(h.window->albumPage()->thumbsInfo()->text().endsWith("(анализ остановлен на файле \"notes.avi\")"));
   QCOMPARE(h.window->albumPage()->statInfo()->text(),
            QString("Цветовые характеристики выбранного объекта"));
 }

@@ -1,6 +1,8 @@
 #include "app/controllers/sample_controller.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QStringList>
 #include <QTimer>
 
 #include "app/controllers/album_controller.h"
@@ -95,8 +97,15 @@ class StageFollower : public Host {
   void Progress(int percent) override { shell_.LoaderProgress(percent); }
   int Message(const std::string& text, const std::string& caption, MessageType type,
               MessageButtons buttons) override {
+    // Of several files, the message names the one it is about.
+    if (!file_.empty() && text.find(file_) == std::string::npos) {
+      return shell_.Message(text + "\n" + texts::kMessageFilePrefix + file_ + "\"", caption, type,
+                            buttons);
+    }
     return shell_.Message(text, caption, type, buttons);
   }
+  /// The file the run works on now, when it has more than one.
+  void SetFile(std::string file) { file_ = std::move(file); }
 
  private:
   // How often the album page takes the items added since it last looked.
@@ -107,6 +116,7 @@ class StageFollower : public Host {
   const SampleView& view_;
   RunStage stage_ = RunStage::kOpeningFile;
   QElapsedTimer album_clock_;
+  std::string file_;
 };
 
 }  // namespace
@@ -144,7 +154,12 @@ SampleRunReport SampleController::RunSampleFiles(const QStringList& files) {
     ScopedHost host(&follower);
     WindowImageSource source(shell_, *this);
     SampleRunOptions options;
-    options.on_stage = [&follower](RunStage stage, int) { follower.Stage(stage); };
+    options.on_stage = [&follower, &paths](RunStage stage, int index) {
+      if (paths.size() > 1 && index >= 0 && index < static_cast<int>(paths.size())) {
+        follower.SetFile(paths[static_cast<std::size_t>(index)]);
+      }
+      follower.Stage(stage);
+    };
     report = SampleRun(paths, source, view_, album_, traces_, options);
   }
   journal_.SampleOpened(report, started_at);
@@ -153,6 +168,20 @@ SampleRunReport SampleController::RunSampleFiles(const QStringList& files) {
   // stopped shows what it left.
   if (!report.completed) emit imageChanged();
   emit albumChanged();
+  if (!report.completed && !report.stopped_at.empty()) {
+    // No image is open, yet the album keeps the objects of the files before
+    // the one that stopped the run: both pages say so.
+    QStringList done;
+    for (const SampleFileReport& f : report.files) {
+      done << QFileInfo(QString::fromStdString(f.path)).fileName();
+    }
+    const QString stopped = QFileInfo(QString::fromStdString(report.stopped_at)).fileName();
+    const QString held = done.isEmpty() ? QString(texts::kAlbumHoldsNothing)
+                                        : texts::kAlbumHoldsPrefix + done.join("\", \"") + "\"";
+    emit runStopped(texts::kRunStoppedPrefix + stopped + "\"; " + held,
+                    texts::kTotalObjectsPrefix + QString::number(traces_.size()) + " (" +
+                        texts::kRunStoppedPrefix + stopped + "\")");
+  }
   if (report.panels) {
     emit panelsSet(QString::fromStdString(report.panels->thumbs_info),
                    QString::fromStdString(report.panels->fthumbs_info),

@@ -56,6 +56,8 @@ class SampleController : public QObject {
   void albumChanged();
   /// After the last file: the album page's panels.
   void panelsSet(const QString& thumbs, const QString& filter, const QString& preview);
+  /// A file stopped the run: what the image page and the album panel say.
+  void runStopped(const QString& image_info, const QString& thumbs_info);
 
  private:
   Shell& shell_;
