@@ -15,10 +15,10 @@
 namespace vemo {
 namespace {
 
-// Seeds must hold a disc of this diameter (pixels): no scratch (1-3 px,
+// Seeds must hold a square of this side (pixels): no scratch (1-3 px,
 // a little wider after smoothing) nor speck of dust can, every grain can (the
 // thinnest is about 29 px across).
-constexpr int kSeedDisc = 13;
+constexpr int kSeedSquare = 13;
 // Grain regions are opened with this disc, so that scratches brighter than
 // the region level do not join grains into one region.
 constexpr int kRegionDisc = 5;
@@ -33,10 +33,10 @@ constexpr double kRegionShare = 0.4;
 // The outline is looked for this many pixels either side of the region's edge.
 constexpr int kBandReach = 4;
 // A grain's piece may reach this far (disc diameter) beyond its region, but
-// not within the wider disc of another region, so that pieces of two
+// not within the wider square around another region, so that pieces of two
 // regions never touch.
 constexpr int kGrowDisc = 5;
-constexpr int kKeepOffDisc = 9;
+constexpr int kKeepOffSquare = 9;
 // Bits of edge narrower than this disc are taken off a grain.
 constexpr int kCleanDisc = 5;
 // Dark lines narrower than this disc inside an object, deeper than this
@@ -52,6 +52,9 @@ constexpr SplitDepth kSplitDepth{
 cv::Mat Disc(int diameter) {
   return cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(diameter, diameter));
 }
+
+// Where a disc is not needed: square elements are much quicker.
+cv::Mat Square(int side) { return cv::getStructuringElement(cv::MORPH_RECT, cv::Size(side, side)); }
 
 struct Levels {
   int backing = 0;
@@ -224,7 +227,7 @@ RegionResult ProcessRegion(const Page& page, int label) {
   // Seeds: surely grain, and wide enough that no scratch can hold one (the
   // centres of the pixels above the seed level where a whole disc fits).
   cv::Mat seeds;
-  cv::erode(page.smooth(box) >= page.levels.high, seeds, Disc(kSeedDisc));
+  cv::erode(page.smooth(box) >= page.levels.high, seeds, Square(kSeedSquare));
   seeds &= region;
   if (cv::countNonZero(seeds) == 0) return out;
 
@@ -234,18 +237,22 @@ RegionResult ProcessRegion(const Page& page, int label) {
 
   // Where the outline may lie: a few pixels either side of the region's edge,
   // away from other regions.
-  const cv::Mat disc = Disc(2 * kBandReach + 1);
+  const cv::Mat square = Square(2 * kBandReach + 1);
   cv::Mat outer, inner;
-  cv::dilate(region, outer, disc);
-  cv::erode(region, inner, disc);
+  cv::dilate(region, outer, square);
+  cv::erode(region, inner, square);
   float level = SteepestStepLevel(fine, outer & ~inner & ~others);
   if (level < 0) level = static_cast<float>(page.levels.low);
   out.edge_level = level;
 
-  cv::Mat reach, keep_off;
+  cv::Mat reach;
   cv::dilate(region, reach, Disc(kGrowDisc));
-  cv::dilate(others, keep_off, Disc(kKeepOffDisc));
-  cv::Mat grain = (region | (reach & ~keep_off)) & (fine >= level);
+  if (cv::countNonZero(others) > 0) {
+    cv::Mat keep_off;
+    cv::dilate(others, keep_off, Square(kKeepOffSquare));
+    reach &= ~keep_off;
+  }
+  cv::Mat grain = (region | reach) & (fine >= level);
   cv::morphologyEx(grain, grain, cv::MORPH_OPEN, Disc(kCleanDisc));
   // The program's thickness takes whole pixels on either side of a chord,
   // about a pixel more than the outline holds; the outline gives up its

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <numeric>
 #include <opencv2/imgproc.hpp>
@@ -90,18 +91,47 @@ int SplitTouchingGrains(cv::Mat& object, const cv::Mat& shape, const SplitDepth&
   const int width = framed.cols;
   const float* d = dist.ptr<float>();
   const std::uint8_t* in = framed.ptr<std::uint8_t>();
-
-  std::vector<int> pixels;
-  for (int i = 0; i < static_cast<int>(framed.total()); ++i)
-    if (in[i] && d[i] > 0) pixels.push_back(i);
-  if (pixels.empty()) return 0;
-  std::stable_sort(pixels.begin(), pixels.end(), [d](int a, int b) { return d[a] > d[b]; });
-
-  const std::vector<int> peaks = DeepPeaks(dist, pixels, width, depth);
   const auto pieces = [&object] {
     cv::Mat parts;
     return cv::connectedComponents(object, parts, 8, CV_32S) - 1;
   };
+  // Every peak that can count is a high enough local maximum, and one
+  // plateau of them gives one peak at most. With fewer than two plateaus
+  // (most single grains) there is nothing to cut. A plateau is counted at
+  // each pixel without a plateau neighbour before it: never too few.
+  const auto offsets = NeighbourOffsets(width);
+  int plateaus = 0;
+  for (int i = 0; i < static_cast<int>(framed.total()) && plateaus < 2; ++i) {
+    if (!in[i] || d[i] < depth.min_height_px) continue;
+    bool top = true;
+    for (int off : offsets) top = top && d[i + off] <= d[i];
+    if (!top) continue;
+    bool seen = false;
+    for (int k = 0; k < 4; ++k) {
+      const int q = i + offsets[k];
+      if (d[q] != d[i]) continue;
+      bool q_top = true;
+      for (int off : offsets) q_top = q_top && d[q + off] <= d[q];
+      seen = seen || q_top;
+    }
+    if (!seen) ++plateaus;
+  }
+  if (plateaus < 2) return pieces();
+
+  // Highest distance first, raster order on a tie: one 64-bit key per
+  // pixel, the distance's bits inverted above the index (the bits of
+  // positive floats order as their values do).
+  std::vector<std::uint64_t> keys;
+  for (int i = 0; i < static_cast<int>(framed.total()); ++i)
+    if (in[i] && d[i] > 0)
+      keys.push_back((std::uint64_t{~std::bit_cast<std::uint32_t>(d[i])} << 32) |
+                     static_cast<std::uint32_t>(i));
+  if (keys.empty()) return 0;
+  std::sort(keys.begin(), keys.end());
+  std::vector<int> pixels(keys.size());
+  for (std::size_t k = 0; k < keys.size(); ++k) pixels[k] = static_cast<int>(keys[k] & 0xFFFFFFFFu);
+
+  const std::vector<int> peaks = DeepPeaks(dist, pixels, width, depth);
   if (peaks.size() < 2) return pieces();
 
   // Flood from the peaks, highest distance first (the earlier queued pixel on
@@ -119,7 +149,6 @@ int SplitTouchingGrains(cv::Mat& object, const cv::Mat& shape, const SplitDepth&
   };
   std::priority_queue<Entry> queue;
   std::uint64_t order = 0;
-  const auto offsets = NeighbourOffsets(width);
   auto push_neighbours = [&](int p) {
     for (int off : offsets) {
       const int q = p + off;
