@@ -64,12 +64,12 @@ void BM_Report_A4(benchmark::State& state) {
   in.info = {"A4", "bench"};
   in.analysed_at = ProtocolTimestampNow();
   in.program = ProtocolProgramName();
-  ProtocolImage image;
+  AnalysedImage image;
   image.path = "a4.tif";
   image.width_px = 2480;
   image.height_px = 3508;
   image.objects_added = static_cast<int>(a4.traces.size());
-  in.images.push_back(image);
+  in.result = AnalysisResultOf({image}, a4.album);
   in.album = &a4.album;
   in.traces = &a4.traces;
   const fs::path pdf = fs::temp_directory_path() / ("vemo_bench_" + std::to_string(::getpid()) + ".pdf");

@@ -51,22 +51,6 @@ std::unique_ptr<QGuiApplication> MakeGuiApplication() {
   return std::make_unique<QGuiApplication>(argc, argv);
 }
 
-std::vector<BatchFileInfo> FileInfos(const SampleRunReport& report) {
-  std::vector<BatchFileInfo> files;
-  for (const SampleFileReport& f : report.files) {
-    BatchFileInfo info;
-    info.path = f.path;
-    info.background = f.background;
-    info.threshold1 = f.threshold1 ? *f.threshold1 : -1;
-    info.threshold2 = f.threshold2 ? *f.threshold2 : -1;
-    info.mask_from_file = f.mask_from_file;
-    info.first_object = f.first_object;
-    info.objects_added = f.objects_added;
-    files.push_back(info);
-  }
-  return files;
-}
-
 }  // namespace
 
 int RunBatch(const BatchOptions& options, std::FILE* out, ConsoleHost& host) {
@@ -174,11 +158,11 @@ int RunBatch(const BatchOptions& options, std::FILE* out, ConsoleHost& host) {
     std::fflush(out);
   }
 
-  const std::vector<BatchFileInfo> files = FileInfos(report);
+  const AnalysisResult result = AnalysisResultOf(report, album);
   try {
     if (!options.objects_csv_path.empty())
       WriteTextFileRows(OutputPath(options, options.objects_csv_path), [&](const TextSink& sink) {
-        WriteObjectsCsv(sink, files, album, traces);
+        WriteObjectsCsv(sink, result.images, album, traces);
       });
   } catch (const std::exception& e) {
     fail(e.what());
@@ -186,7 +170,7 @@ int RunBatch(const BatchOptions& options, std::FILE* out, ConsoleHost& host) {
   try {
     if (!options.json_path.empty())
       WriteTextFileRows(OutputPath(options, options.json_path), [&](const TextSink& sink) {
-        WriteRunJson(sink, files, album, traces, shares ? &*shares : nullptr);
+        WriteRunJson(sink, result.images, album, traces, shares ? &*shares : nullptr);
       });
   } catch (const std::exception& e) {
     fail(e.what());
@@ -229,7 +213,7 @@ int RunBatch(const BatchOptions& options, std::FILE* out, ConsoleHost& host) {
     protocol.info = AnalysisInfoOf(options);
     protocol.analysed_at = ProtocolTimestampNow();
     protocol.program = ProtocolProgramName();
-    protocol.images = ProtocolImagesOf(report.files);
+    protocol.result = result;
     protocol.album = &album;
     protocol.traces = &traces;
     try {

@@ -105,13 +105,13 @@ struct ObjectFiles {
   const std::string& operator[](std::size_t i) const { return texts[of_object[i]]; }
 };
 
-ObjectFiles FilesOf(const std::vector<BatchFileInfo>& files, std::size_t count) {
+ObjectFiles FilesOf(const std::vector<AnalysedImage>& files, std::size_t count) {
   ObjectFiles names;
-  for (const BatchFileInfo& f : files) names.texts.push_back(FileNameText(f.path));
+  for (const AnalysedImage& f : files) names.texts.push_back(FileNameText(f.path));
   names.texts.emplace_back();
   names.of_object.assign(count, static_cast<std::uint32_t>(files.size()));
   for (std::size_t k = 0; k < files.size(); ++k) {
-    const BatchFileInfo& f = files[k];
+    const AnalysedImage& f = files[k];
     for (int i = f.first_object; i < f.first_object + f.objects_added; ++i) {
       if (i >= 0 && static_cast<std::size_t>(i) < count)
         names.of_object[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(k);
@@ -284,14 +284,14 @@ std::string FormatFractionTable(const FractionShares& shares, int object_count) 
   return out;
 }
 
-std::string ObjectsCsv(const std::vector<BatchFileInfo>& files, const Album& album,
+std::string ObjectsCsv(const std::vector<AnalysedImage>& files, const Album& album,
                        const TTraces& traces) {
   std::string text;
   WriteObjectsCsv([&](std::string_view part) { text.append(part); }, files, album, traces);
   return text;
 }
 
-void WriteObjectsCsv(const TextSink& sink, const std::vector<BatchFileInfo>& files,
+void WriteObjectsCsv(const TextSink& sink, const std::vector<AnalysedImage>& files,
                      const Album& album, const TTraces& traces) {
   std::string out = "file,number,view,left,top,right,bottom,centroid_x,centroid_y";
   for (const ShapeSlot& slot : kShapeSlots) AddField(out, CsvField(slot.name));
@@ -328,25 +328,25 @@ void WriteObjectsCsv(const TextSink& sink, const std::vector<BatchFileInfo>& fil
   }
 }
 
-std::string RunJson(const std::vector<BatchFileInfo>& files, const Album& album,
+std::string RunJson(const std::vector<AnalysedImage>& files, const Album& album,
                     const TTraces& traces, const FractionShares* shares) {
   std::string text;
   WriteRunJson([&](std::string_view part) { text.append(part); }, files, album, traces, shares);
   return text;
 }
 
-void WriteRunJson(const TextSink& sink, const std::vector<BatchFileInfo>& files,
+void WriteRunJson(const TextSink& sink, const std::vector<AnalysedImage>& files,
                   const Album& album, const TTraces& traces, const FractionShares* shares) {
   std::string out = "{\n  \"files\": [";
   for (std::size_t i = 0; i < files.size(); ++i) {
-    const BatchFileInfo& f = files[i];
+    const AnalysedImage& f = files[i];
     out += i ? ",\n    " : "\n    ";
     out += "{\"path\": " + JsonString(FileNameText(f.path)) + ", \"background\": ";
     out += IntList({f.background.r, f.background.g, f.background.b});
     out += ", \"thresholds\": ";
-    out += f.mask_from_file
+    out += f.mask_from_file || !f.threshold1 || !f.threshold2
                ? std::string("null")
-               : "[" + std::to_string(f.threshold1) + ", " + std::to_string(f.threshold2) + "]";
+               : "[" + std::to_string(*f.threshold1) + ", " + std::to_string(*f.threshold2) + "]";
     out += ", \"mask_from_file\": " + std::string(f.mask_from_file ? "true" : "false") +
            ", \"objects_added\": " + std::to_string(f.objects_added) + "}";
   }

@@ -6,24 +6,11 @@
 #include <vector>
 
 #include "album/album.h"
+#include "album/analysis_result.h"
 #include "export/fraction_results.h"
 #include "objects/vemo_trace.h"
 
 namespace vemo {
-
-/// One image of the run as the outputs describe it.
-struct BatchFileInfo {
-  std::string path;
-  Bgr background{};
-  /// T1 and T2 of mask building; -1 when the mask came from its side file.
-  int threshold1 = -1;
-  int threshold2 = -1;
-  bool mask_from_file = false;
-  /// The objects of this image are `Traces` indices first_object ..
-  /// first_object + objects_added - 1.
-  int first_object = 0;
-  int objects_added = 0;
-};
 
 /// Shortest decimal forms that read back to the same value: 9 significant
 /// digits for a float, 17 for a double. Not-a-number and infinities give
@@ -48,18 +35,18 @@ std::string FileNameText(std::string_view bytes);
 /// ("album" / "filter"), bounds, centroid, the 27 features, the 10 packed
 /// colours and the pixel total, 17 statistics of each channel, the 12 class
 /// counters. UTF-8 with a header row, fields quoted where needed.
-std::string ObjectsCsv(const std::vector<BatchFileInfo>& files, const Album& album,
+std::string ObjectsCsv(const std::vector<AnalysedImage>& files, const Album& album,
                        const TTraces& traces);
 /// `ObjectsCsv` handed to `sink` row by row, so that a large album's table
 /// never stands whole in memory.
-void WriteObjectsCsv(const TextSink& sink, const std::vector<BatchFileInfo>& files,
+void WriteObjectsCsv(const TextSink& sink, const std::vector<AnalysedImage>& files,
                      const Album& album, const TTraces& traces);
 
 /// The machine-readable description of a run (files, objects, fractions).
-std::string RunJson(const std::vector<BatchFileInfo>& files, const Album& album,
+std::string RunJson(const std::vector<AnalysedImage>& files, const Album& album,
                     const TTraces& traces, const FractionShares* shares);
 /// `RunJson` handed to `sink` object by object.
-void WriteRunJson(const TextSink& sink, const std::vector<BatchFileInfo>& files,
+void WriteRunJson(const TextSink& sink, const std::vector<AnalysedImage>& files,
                   const Album& album, const TTraces& traces, const FractionShares* shares);
 
 /// Writes `text` to `path` through a temporary file; throws `ExportError`.

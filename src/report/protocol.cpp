@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <functional>
 
-#include "album/album_counts.h"
 #include "core/host.h"
 #include "export/byte_stream.h"
 #include "export/fraction_results.h"
@@ -64,22 +63,22 @@ struct Placed {
   double y = 0;
 };
 
-std::string SizeText(const ProtocolImage& image) {
+std::string SizeText(const AnalysedImage& image) {
   if (image.width_px <= 0 || image.height_px <= 0) return "размер неизвестен";
   return std::to_string(image.width_px) + " × " + std::to_string(image.height_px) + " пикс.";
 }
 
 // What the run found in one image, under its file name; two lines, so that a
 // long scan name does not push the thresholds out of the page.
-std::string ImageDetails(const ProtocolImage& image) {
+std::string ImageDetails(const AnalysedImage& image) {
   std::string line = SizeText(image) + "; фон R " + std::to_string(image.background.r) + ", G " +
                      std::to_string(image.background.g) + ", B " +
                      std::to_string(image.background.b) + "; ";
-  if (image.mask_from_file || image.threshold1 < 0) {
+  if (image.mask_from_file || !image.threshold1 || !image.threshold2) {
     line += "маска из файла";
   } else {
-    line += "пороги " + std::to_string(image.threshold1) + " и " +
-            std::to_string(image.threshold2);
+    line += "пороги " + std::to_string(*image.threshold1) + " и " +
+            std::to_string(*image.threshold2);
   }
   return line + "; объектов добавлено: " + std::to_string(image.objects_added);
 }
@@ -241,17 +240,15 @@ std::vector<Block> ProtocolBlocks(const ProtocolInput& in, const FractionChartDa
   blocks.push_back(Field("Дата и время анализа:", Q(in.analysed_at)));
   blocks.push_back(Field("Программа:", Q(in.program)));
 
-  blocks.push_back(Heading(QString("Снимки (%1)").arg(in.images.size())));
-  for (std::size_t i = 0; i < in.images.size(); ++i) {
+  blocks.push_back(Heading(QString("Снимки (%1)").arg(in.result.images.size())));
+  for (std::size_t i = 0; i < in.result.images.size(); ++i) {
     blocks.push_back(TextBlock(QString("%1. ").arg(i + 1) +
-                                   QFileInfo(Q(in.images[i].path)).fileName(),
+                                   QFileInfo(Q(in.result.images[i].path)).fileName(),
                                8, false, 12));
-    blocks.push_back(TextBlock("     " + Q(ImageDetails(in.images[i])), 8, false, 13, kMuted));
+    blocks.push_back(TextBlock("     " + Q(ImageDetails(in.result.images[i])), 8, false, 13, kMuted));
   }
 
-  int added = 0;
-  for (const ProtocolImage& image : in.images) added += image.objects_added;
-  const AlbumCounts counts = AlbumCountsOf(*in.album, added);
+  const AlbumCounts& counts = in.result.counts;
   const int in_album = counts.in_album;
   const int filtered = counts.filtered;
   const int total = counts.Added();
@@ -387,23 +384,6 @@ std::string ProtocolProgramName() {
 
 std::string ProtocolTimestampNow() {
   return QDateTime::currentDateTime().toString("dd.MM.yyyy HH:mm").toStdString();
-}
-
-std::vector<ProtocolImage> ProtocolImagesOf(const std::vector<SampleFileReport>& files) {
-  std::vector<ProtocolImage> images;
-  for (const SampleFileReport& f : files) {
-    ProtocolImage image;
-    image.path = f.path;
-    image.width_px = f.width_px;
-    image.height_px = f.height_px;
-    image.background = f.background;
-    image.mask_from_file = f.mask_from_file;
-    image.threshold1 = f.threshold1 ? *f.threshold1 : -1;
-    image.threshold2 = f.threshold2 ? *f.threshold2 : -1;
-    image.objects_added = f.objects_added;
-    images.push_back(image);
-  }
-  return images;
 }
 
 }  // namespace vemo

@@ -5,6 +5,7 @@
 
 #include "album/album.h"
 #include "album/analysis_info.h"
+#include "album/analysis_result.h"
 #include "album/sample_run.h"
 #include "core/image24.h"
 #include "objects/vemo_trace.h"
@@ -13,23 +14,6 @@ class QPagedPaintDevice;
 
 namespace vemo {
 
-/// One image of the analysed sample as the protocol lists it.
-struct ProtocolImage {
-  std::string path;
-  /// Size in pixels; 0 x 0 when unknown.
-  int width_px = 0;
-  int height_px = 0;
-  Bgr background{};
-  bool mask_from_file = false;
-  /// T1 and T2 of mask building; -1 when the mask came from its side file.
-  int threshold1 = -1;
-  int threshold2 = -1;
-  int objects_added = 0;
-};
-
-/// The images of a sample run as the protocol lists them.
-std::vector<ProtocolImage> ProtocolImagesOf(const std::vector<SampleFileReport>& files);
-
 /// Everything a protocol shows besides the album itself.
 struct ProtocolInput {
   AnalysisInfo info;
@@ -37,7 +21,9 @@ struct ProtocolInput {
   std::string analysed_at;
   /// The program's name and version.
   std::string program;
-  std::vector<ProtocolImage> images;
+  /// The images and the object counts (the count lines add up to what the
+  /// images added).
+  AnalysisResult result;
   const Album* album = nullptr;
   const TTraces* traces = nullptr;
 };

@@ -78,12 +78,22 @@ struct SmallRun {
     album.Thumbs.Append(item);
     item.identifier = 1;
     album.fThumbs.Append(item);
-    files = {{"dir/a, \"quoted\".png", {1, 2, 3}, 50, 60, false, 0, 1},
-             {"b.png", {4, 5, 6}, -1, -1, true, 1, 1}};
+    AnalysedImage a, b;
+    a.path = "dir/a, \"quoted\".png";
+    a.background = {1, 2, 3};
+    a.threshold1 = 50;
+    a.threshold2 = 60;
+    a.objects_added = 1;
+    b.path = "b.png";
+    b.background = {4, 5, 6};
+    b.mask_from_file = true;
+    b.first_object = 1;
+    b.objects_added = 1;
+    files = {a, b};
   }
   TTraces traces;
   Album album;
-  std::vector<BatchFileInfo> files;
+  std::vector<AnalysedImage> files;
 };
 
 TEST(ObjectsCsv, ReadsBackToTheSameValues) {

@@ -11,7 +11,13 @@
 #include <iterator>
 #include <sstream>
 
+#include <QProcess>
+#include <QRegularExpression>
+
+#include "export/fraction_scheme.h"
 #include "io/qimage_convert.h"
+#include "journal/journal.h"
+#include "report/fraction_chart.h"
 #include "support/synthetic_scan.h"
 
 namespace vemo {
@@ -158,6 +164,123 @@ TEST_F(BatchTest, WritesTheSheetAndTheObjectTableThatAgree) {
   }
   EXPECT_TRUE(fs::exists(fs::path(out_dir) / "run.json"));
   EXPECT_TRUE(fs::exists(scan_ + ".mask"));
+}
+
+// Every writer of one run says the same as the sheet: the shares, the
+// objects per fraction and the album's count. One run with every output,
+// then one test per writer.
+class WritersAgree : public BatchTest {
+ protected:
+  void SetUp() override {
+    BatchTest::SetUp();
+    out_dir_ = dir_ / "results";
+    ASSERT_EQ(Run({scan_, "--out", out_dir_.string(), "--objects", "objects.csv", "--json",
+                   "run.json", "--chart", "chart.svg", "--report", "report.pdf", "--journal",
+                   (dir_ / "journal.sqlite").string()}),
+              kExitOk)
+        << err_;
+    const std::string xls = ReadFile(out_dir_ / "fractions.xls");
+    ASSERT_EQ(xls.size(), 421u);
+    for (int k = 0; k < kFractionCount; ++k) {
+      area_[k] = NumberCell(xls, 18 + k * 39 + 21);
+      count_[k] = NumberCell(xls, 18 + 7 * 39 + k * 18);
+    }
+    // The album's objects and the filter's, from the object table.
+    std::istringstream csv(ReadFile(out_dir_ / "objects.csv"));
+    std::string line;
+    std::getline(csv, line);
+    while (std::getline(csv, line)) (SplitCsvLine(line)[2] == "album" ? album_ : filtered_) += 1;
+    ASSERT_GT(album_, 0);
+  }
+
+  // Objects of fraction k: the count share of the album's objects.
+  int ObjectsOf(int k) const { return static_cast<int>(std::lround(count_[k] * album_)); }
+
+  fs::path out_dir_;
+  std::array<double, kFractionCount> area_{}, count_{};
+  int album_ = 0, filtered_ = 0;
+};
+
+TEST_F(WritersAgree, TableOnStandardOutput) {
+  for (int k = 0; k < kFractionCount; ++k) {
+    char area[32], count[32];
+    std::snprintf(area, sizeof area, "%.4f", area_[k]);
+    std::snprintf(count, sizeof count, "%.4f", count_[k]);
+    const std::string row = FractionLabel(k) + ".*" + FractionRangeText(k, DecimalMark::kPoint) +
+                            " +" + area + " +" + count;
+    EXPECT_TRUE(QString::fromStdString(out_).contains(
+        QRegularExpression(QRegularExpression::escape(QString::fromStdString(row))
+                               .replace("\\.\\*", ".*")
+                               .replace("\\ \\+", " +"))))
+        << row << "\n" << out_;
+  }
+  EXPECT_NE(out_.find("Всего объектов в альбоме: " + std::to_string(album_)), std::string::npos);
+}
+
+TEST_F(WritersAgree, Json) {
+  const std::string json = ReadFile(out_dir_ / "run.json");
+  const std::size_t at = json.find("\"fractions\": [");
+  ASSERT_NE(at, std::string::npos);
+  std::istringstream in(json.substr(at + 14));
+  for (int k = 0; k < kFractionCount; ++k) {
+    char open = 0, comma = 0, close = 0;
+    double area = 0, count = 0;
+    in >> open >> area >> comma >> count >> close;
+    if (k + 1 < kFractionCount) in >> comma;
+    EXPECT_EQ(area, area_[k]) << k;
+    EXPECT_EQ(count, count_[k]) << k;
+  }
+}
+
+TEST_F(WritersAgree, Chart) {
+  const QString svg =
+      QString::fromStdString(ReadFile(out_dir_ / "chart.svg")).replace("&gt;", ">");
+  int fractions = 0;
+  for (int k = 0; k < kFractionCount; ++k) fractions += ObjectsOf(k);
+  EXPECT_TRUE(svg.contains(QString("%1 из %2 объектов").arg(album_ - fractions).arg(album_)));
+  for (int k = 0; k < kFractionCount; ++k)
+    EXPECT_TRUE(svg.contains(QString::fromStdString(FractionRangeText(k)))) << k;
+}
+
+TEST_F(WritersAgree, Protocol) {
+  QProcess p;
+  p.start("pdftotext", {"-layout", QString::fromStdString((out_dir_ / "report.pdf").string()), "-"});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  const QString text = QString::fromUtf8(p.readAllStandardOutput());
+  ASSERT_FALSE(text.isEmpty()) << "pdftotext is missing or failed";
+  for (int k = 0; k < kFractionCount; ++k) {
+    const QString row = QRegularExpression::escape(QString::fromStdString(FractionLabel(k))) +
+                        "\\s+" +
+                        QRegularExpression::escape(QString::fromStdString(FractionRangeText(k))) +
+                        "\\s+" +
+                        QRegularExpression::escape(QString::fromStdString(PercentText(area_[k]))) +
+                        "\\s+" +
+                        QRegularExpression::escape(QString::fromStdString(PercentText(count_[k]))) +
+                        "\\s+" + QString::number(ObjectsOf(k));
+    EXPECT_TRUE(text.contains(QRegularExpression(row))) << row.toStdString();
+  }
+  EXPECT_TRUE(text.contains(QRegularExpression(QString::fromUtf8("В альбоме:\\s+%1\\b").arg(album_))));
+  EXPECT_TRUE(text.contains(
+      QRegularExpression(QString::fromUtf8("Удалено фильтром:\\s+%1\\b").arg(filtered_))));
+  EXPECT_TRUE(text.contains(QRegularExpression(QString::fromUtf8("Удалено вручную:\\s+0\\b"))));
+  EXPECT_TRUE(text.contains(
+      QRegularExpression(QString::fromUtf8("Всего добавлено:\\s+%1\\b").arg(album_ + filtered_))));
+}
+
+TEST_F(WritersAgree, Journal) {
+  Journal journal((dir_ / "journal.sqlite").string());
+  const std::vector<AnalysisSummary> list = journal.List();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].objects_album, album_);
+  EXPECT_EQ(list[0].objects_filter, filtered_);
+  EXPECT_EQ(list[0].scheme, Fractions());
+  for (int k = 0; k < kFractionCount; ++k) {
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(list[0].area_share[k]),
+              std::bit_cast<std::uint64_t>(area_[k])) << k;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(list[0].count_share[k]),
+              std::bit_cast<std::uint64_t>(count_[k])) << k;
+    EXPECT_EQ(list[0].objects[k], ObjectsOf(k)) << k;
+  }
 }
 
 TEST_F(BatchTest, FailedFileGivesExitOneAndNoResults) {

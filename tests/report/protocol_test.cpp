@@ -57,7 +57,7 @@ class ProtocolTest : public ::testing::Test {
     in.info = {"Партия 12/7", "Иванова А. А."};
     in.analysed_at = "13.12.2026 08:30";
     in.program = ProtocolProgramName();
-    in.images = ProtocolImagesOf(report_.files);
+    in.result = AnalysisResultOf(report_, album_);
     in.album = &album_;
     in.traces = &traces_;
     return in;

@@ -23,7 +23,7 @@ ProtocolController::ProtocolController(Shell& shell, Dialogs& dialogs, const Alb
     : QObject(parent), shell_(shell), dialogs_(dialogs), album_(album), traces_(traces) {}
 
 void ProtocolController::SampleOpened(const SampleRunReport& report) {
-  images_ = ProtocolImagesOf(report.files);
+  images_ = report.files;
   std::vector<std::string> paths;
   for (const SampleFileReport& f : report.files) paths.push_back(f.path);
   analysed_at_ = ProtocolTimestampNow();
@@ -36,7 +36,7 @@ ProtocolInput ProtocolController::Input(const AnalysisInfo& info) const {
   in.info = info;
   in.analysed_at = analysed_at_.empty() ? ProtocolTimestampNow() : analysed_at_;
   in.program = ProtocolProgramName();
-  in.images = images_;
+  in.result = AnalysisResultOf(images_, album_);
   in.album = &album_;
   in.traces = &traces_;
   return in;

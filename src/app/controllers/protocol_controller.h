@@ -51,7 +51,7 @@ class ProtocolController : public QObject {
   Dialogs& dialogs_;
   const Album& album_;
   const TTraces& traces_;
-  std::vector<ProtocolImage> images_;
+  std::vector<AnalysedImage> images_;  // of the last run; the counts are the album's now
   std::string analysed_at_;
   std::string sample_;  // the name given to the current sample, once asked
   std::string default_sample_;
