@@ -75,7 +75,11 @@ int main(int argc, char** argv) {
                arg == "--scratches" || arg == "--dust" || arg == "--fringe" || arg == "--rim" ||
                arg == "--quality") {
       const bool share = arg == "--touching" || arg == "--fringe" || arg == "--rim";
-      const double hi = share ? 1.0 : arg == "--quality" ? 100.0 : 1e9;
+      // Counts stay within what a page can hold and draw in reasonable time.
+      const double hi = share                ? 1.0
+                        : arg == "--quality" ? 100.0
+                        : arg == "--seed"    ? 1e15
+                                             : 100000.0;
       const double lo = arg == "--quality" ? 1.0 : 0.0;
       double v = 0;
       if (i + 1 >= argc || !ParseNumber(argv[i + 1], lo, hi, v)) {
