@@ -47,7 +47,7 @@ constexpr double kValleyShare = 0.6;
 // share of its height) to be a grain of its own; the thinnest grain is
 // about 14 px from edge to middle.
 constexpr SplitDepth kSplitDepth{
-    .min_height_px = 10.0f, .min_depth_px = 2.0f, .min_depth_share = 0.25f};
+    .min_height_px = 10.0f, .min_depth_px = 2.0f, .min_depth_share = 0.18f};
 
 cv::Mat Disc(int diameter) {
   return cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(diameter, diameter));

@@ -10,7 +10,7 @@ struct SplitDepth {
   float min_height_px = 10.0f;
   /// Its rise above the saddle to a higher peak, in pixels and as a share of its height.
   float min_depth_px = 2.0f;
-  float min_depth_share = 0.25f;
+  float min_depth_share = 0.18f;
 };
 
 /// Cuts a binary object (CV_8UC1, non-zero = object) that is two or more
