@@ -26,6 +26,20 @@ inline std::string WriteA4Scan(const std::filesystem::path& dir) {
   return p;
 }
 
+/// A page of the real scans' size (3600 x 5100, 18.4 megapixels) with as
+/// many grains per area as the A4 one, written as a JPEG as the scanners'
+/// own software saves it; returns its path.
+inline std::string WriteLargeJpegScan(const std::filesystem::path& dir) {
+  std::filesystem::create_directories(dir);
+  const std::string p = (dir / "large.jpg").string();
+  SyntheticScanOptions o;
+  o.width_px = 3600;
+  o.height_px = 5100;
+  o.grain_count = 840;
+  ToQImage(MakeSyntheticScan(o).image).save(QString::fromStdString(p), "JPEG", 92);
+  return p;
+}
+
 /// Removes the ".color" file and the mask files of both modes of `path`, so
 /// the next run is a first one.
 inline void RemoveSideFiles(const std::string& path) {

@@ -20,12 +20,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void SampleRunA4(benchmark::State& state, SegmentationMode mode) {
+void SampleRunA4(benchmark::State& state, SegmentationMode mode,
+                 std::string (*write_scan)(const fs::path&) = WriteA4Scan) {
   SampleRunOptions options;
   options.mask_recipe.mode = mode;
   const bool side_files_present = state.range(0) != 0;
   const fs::path dir = fs::temp_directory_path() / ("vemo_bench_" + std::to_string(::getpid()));
-  const std::string scan = WriteA4Scan(dir);
+  const std::string scan = write_scan(dir);
   const std::string xls = scan + ".xls";
   FileImageSource source;
   RemoveSideFiles(scan);
@@ -55,6 +56,12 @@ void SampleRunA4(benchmark::State& state, SegmentationMode mode) {
 }
 void BM_SampleRun_A4(benchmark::State& state) { SampleRunA4(state, SegmentationMode::kStandard); }
 BENCHMARK(BM_SampleRun_A4)->Apply(A4RunArgs);
+
+// The same on a JPEG of the real scans' size, beside BM_SampleCommand_Large.
+void BM_SampleRun_Large(benchmark::State& state) {
+  SampleRunA4(state, SegmentationMode::kStandard, WriteLargeJpegScan);
+}
+BENCHMARK(BM_SampleRun_Large)->Apply(A4RunArgs);
 
 void BM_SampleRun_A4_Robust(benchmark::State& state) {
   SampleRunA4(state, SegmentationMode::kRobust);

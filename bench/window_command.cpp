@@ -20,11 +20,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void BM_SampleCommand_A4(benchmark::State& state) {
+void SampleCommand(benchmark::State& state, std::string (*write_scan)(const fs::path&)) {
   const bool side_files_present = state.range(0) != 0;
   const fs::path dir =
       fs::temp_directory_path() / ("vemo_window_bench_" + std::to_string(::getpid()));
-  const std::string scan = WriteA4Scan(dir);
+  const std::string scan = write_scan(dir);
   const QStringList files{QString::fromStdString(scan)};
   RemoveSideFiles(scan);
 
@@ -48,7 +48,13 @@ void BM_SampleCommand_A4(benchmark::State& state) {
   state.counters["objects"] = static_cast<double>(Traces.size());
   fs::remove_all(dir);
 }
+
+void BM_SampleCommand_A4(benchmark::State& state) { SampleCommand(state, WriteA4Scan); }
 BENCHMARK(BM_SampleCommand_A4)->Apply(A4RunArgs);
+
+// A JPEG of the real scans' size (3600 x 5100), beside BM_SampleRun_Large.
+void BM_SampleCommand_Large(benchmark::State& state) { SampleCommand(state, WriteLargeJpegScan); }
+BENCHMARK(BM_SampleCommand_Large)->Apply(A4RunArgs);
 
 }  // namespace
 }  // namespace vemo

@@ -1,4 +1,7 @@
+#include <QAbstractItemView>
 #include <QAction>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QStatusTipEvent>
 #include <QTabWidget>
@@ -59,6 +62,7 @@ class MainWindowTest : public QObject {
   void cursorsAreRegisteredUnderTheirNumbers();
   void qtsOwnTextsAreRussian();
   void newStatusMessagesArePaintedAtOnceCountsWithTheRest();
+  void dropDownListsUseTheWindowsFont();
 };
 
 void MainWindowTest::commandStatesFollowImageAlbumAndFilter() {
@@ -411,6 +415,44 @@ void MainWindowTest::newStatusMessagesArePaintedAtOnceCountsWithTheRest() {
   }
   h.window->EndBusy();
   status->removeEventFilter(&counter);
+}
+
+// The lists that drop down ("Цвет", a save dialog's file types) draw their
+// items in the window's font, at a readable height.
+void MainWindowTest::dropDownListsUseTheWindowsFont() {
+  WindowHarness h;
+  h.window->show();
+  QVERIFY(QTest::qWaitForWindowExposed(h.window.get()));
+  QFileDialog dialog(h.window.get(), "Сохранить как");
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setNameFilters({"BMP (*.bmp)", "PNG (*.png)"});
+  dialog.show();
+  QComboBox* types = dialog.findChild<QComboBox*>("fileTypeCombo");
+  QVERIFY(types);
+  const QFont font = h.window->font();
+  for (QComboBox* combo : {h.window->commands().BtnThumbsInfoColor, types}) {
+    combo->showPopup();
+    QAbstractItemView* list = combo->view();
+    QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+    QCOMPARE(list->font(), font);
+    QCOMPARE(list->window()->font(), font);
+    // The first item's text, as drawn: its ink is as tall as the font's.
+    const QImage drawn = list->viewport()->grab(list->visualRect(combo->model()->index(1, 0)))
+                             .toImage();
+    int top = drawn.height(), bottom = -1;
+    for (int y = 0; y < drawn.height(); ++y) {
+      for (int x = 0; x < drawn.width(); ++x) {
+        if (qGray(drawn.pixel(x, y)) < 100) {
+          top = std::min(top, y);
+          bottom = y;
+        }
+      }
+    }
+    QVERIFY2(bottom - top + 1 >= QFontMetrics(font).capHeight(),
+             qPrintable(QString("ink %1 px").arg(bottom - top + 1)));
+    combo->hidePopup();
+  }
 }
 
 QTEST_MAIN(MainWindowTest)

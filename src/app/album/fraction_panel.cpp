@@ -93,7 +93,9 @@ FractionPanel::FractionPanel(const Album* album, const TTraces* traces, QWidget*
                                      QString::fromUtf8("объектов")});
   table_->verticalHeader()->setVisible(false);
   table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 4);
-  table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  // Widths follow the texts once per refresh (`resizeColumnsToContents`),
+  // not at every cell written: a run refreshes the panel as the album grows.
+  table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   table_->horizontalHeader()->setStretchLastSection(true);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionMode(QAbstractItemView::NoSelection);
@@ -112,27 +114,37 @@ FractionPanel::FractionPanel(const Album* album, const TTraces* traces, QWidget*
 
 void FractionPanel::refresh() {
   data_ = FractionChartDataOf(FractionObjectsOf(album_->Thumbs, *traces_));
+  // Cells are written only where their text changed.
+  const auto set = [this](int row, int column, QTableWidgetItem* fresh) {
+    const QTableWidgetItem* old = table_->item(row, column);
+    if (old && old->text() == fresh->text() && old->data(Qt::UserRole) == fresh->data(Qt::UserRole)) {
+      delete fresh;
+      return;
+    }
+    table_->setItem(row, column, fresh);
+  };
   const FractionTable& t = data_.table;
   for (int f = 0; f < kFractionCount; ++f) {
-    table_->setItem(f, 0, Cell(QString::fromStdString(FractionLabel(f)), Qt::AlignLeft));
-    table_->setItem(f, 1, Cell(QString::fromStdString(FractionRangeText(f)), Qt::AlignLeft));
-    table_->setItem(f, 2, ShareCell(t.shares.by_area[f]));
-    table_->setItem(f, 3, ShareCell(t.shares.by_count[f]));
-    table_->setItem(f, 4, Cell(QString::number(t.counts[f])));
+    set(f, 0, Cell(QString::fromStdString(FractionLabel(f)), Qt::AlignLeft));
+    set(f, 1, Cell(QString::fromStdString(FractionRangeText(f)), Qt::AlignLeft));
+    set(f, 2, ShareCell(t.shares.by_area[f]));
+    set(f, 3, ShareCell(t.shares.by_count[f]));
+    set(f, 4, Cell(QString::number(t.counts[f])));
   }
   const int thinner = kFractionCount, total = kFractionCount + 1;
-  table_->setItem(thinner, 0, Cell(QString::fromUtf8("тоньше"), Qt::AlignLeft));
-  table_->setItem(thinner, 1, Cell(QString::fromStdString(Fractions().ThinnerRangeText()), Qt::AlignLeft));
-  table_->setItem(thinner, 2, ShareCell(t.thinner_by_area));
-  table_->setItem(thinner, 3, ShareCell(t.thinner_by_count));
-  table_->setItem(thinner, 4, Cell(QString::number(t.thinner_count)));
-  table_->setItem(total, 0, Cell(QString::fromUtf8("Всего"), Qt::AlignLeft));
-  table_->setItem(total, 1, Cell(QString()));
-  table_->setItem(total, 2, Cell(QString()));
-  table_->setItem(total, 3, Cell(QString()));
-  table_->setItem(total, 4, Cell(QString::number(t.total_count)));
+  set(thinner, 0, Cell(QString::fromUtf8("тоньше"), Qt::AlignLeft));
+  set(thinner, 1, Cell(QString::fromStdString(Fractions().ThinnerRangeText()), Qt::AlignLeft));
+  set(thinner, 2, ShareCell(t.thinner_by_area));
+  set(thinner, 3, ShareCell(t.thinner_by_count));
+  set(thinner, 4, Cell(QString::number(t.thinner_count)));
+  set(total, 0, Cell(QString::fromUtf8("Всего"), Qt::AlignLeft));
+  set(total, 1, Cell(QString()));
+  set(total, 2, Cell(QString()));
+  set(total, 3, Cell(QString()));
+  set(total, 4, Cell(QString::number(t.total_count)));
   info_->setText(t.total_count ? QString::fromUtf8("Объектов в альбоме: %1").arg(t.total_count)
                                : QString(texts::kFractionsInfoText));
+  table_->resizeColumnsToContents();
   chart_->update();
 }
 
