@@ -15,6 +15,7 @@
 #include "album/sample_run.h"
 #include "cli/batch_journal.h"
 #include "cli/batch_output.h"
+#include "cli/batch_outputs.h"
 #include "report/contact_sheet.h"
 #include "report/fraction_chart.h"
 #include "core/files.h"
@@ -142,101 +143,22 @@ int RunBatch(const BatchOptions& options, std::FILE* out, ConsoleHost& host) {
 
   // Every result is attempted even when an earlier one failed: a full disk
   // for the picture should not cost the user the table.
-  std::optional<FractionShares> shares;
   const std::vector<FractionObject> objects = FractionObjectsOf(album.Thumbs, traces);
-  const std::string xls =
-      OutputPath(options, options.xls_path.empty() ? "fractions.xls" : options.xls_path);
-  try {
-    shares = SaveFractionResults(xls, objects);
-  } catch (const std::exception& e) {
-    fail(e.what());
-  }
-  host.EndProgressLine();
-  if (shares) {
-    const std::string table = FormatFractionTable(*shares, static_cast<int>(objects.size()));
-    std::fputs(table.c_str(), out);
-    std::fflush(out);
-  }
-
   const AnalysisResult result = AnalysisResultOf(report, album);
-  try {
-    if (!options.objects_csv_path.empty())
-      WriteTextFileRows(OutputPath(options, options.objects_csv_path), [&](const TextSink& sink) {
-        WriteObjectsCsv(sink, result.images, album, traces);
-      });
-  } catch (const std::exception& e) {
-    fail(e.what());
-  }
-  try {
-    if (!options.json_path.empty())
-      WriteTextFileRows(OutputPath(options, options.json_path), [&](const TextSink& sink) {
-        WriteRunJson(sink, result.images, album, traces, shares ? &*shares : nullptr);
-      });
-  } catch (const std::exception& e) {
-    fail(e.what());
-  }
-  if (!options.contact_sheet_path.empty()) {
-    const auto app = MakeGuiApplication();
-    const std::string path = OutputPath(options, options.contact_sheet_path);
-    // Page by page, so that a very large album never stands whole in
-    // memory and no page passes the PNG writer's limits; each page complete
-    // or not there, like the other results.
-    const int pages = ContactSheetPageCount(album);
-    for (int page = 0; page < pages; ++page) {
-      const std::string page_path = ContactSheetPagePath(path, page);
-      QByteArray png;
-      QBuffer buffer(&png);
-      buffer.open(QIODevice::WriteOnly);
-      if (!MakeContactSheetPage(album, page).save(&buffer, "PNG")) {
-        fail("Не удалось записать файл \"" + page_path + "\": изображение не удалось закодировать.");
-        break;
-      }
-      try {
-        WriteWholeFile(page_path, png.constData(), static_cast<std::size_t>(png.size()));
-      } catch (const FileWriteError& e) {
-        fail(e.what());
-        break;
-      }
-    }
-  }
-  if (!options.chart_path.empty()) {
-    const auto app = MakeGuiApplication();
+  BatchResults run{options, report,     result,     album, traces, objects,
+                   out,     host,       started_at, filter_ran, std::nullopt, false};
+  std::unique_ptr<QGuiApplication> app;  // one for every picture and the protocol
+  for (const ResultOutput& output : ResultOutputs()) {
+    const std::string path = ResultPath(options, output);
+    if (path.empty()) continue;
+    if (output.needs_gui && !app) app = MakeGuiApplication();
+    run.failed = exit_code != kExitOk;
     try {
-      SaveFractionCharts(OutputPath(options, options.chart_path), FractionChartDataOf(objects));
+      output.write(run, path);
     } catch (const std::exception& e) {
       fail(e.what());
     }
-  }
-  if (!options.report_path.empty()) {
-    const auto app = MakeGuiApplication();
-    ProtocolInput protocol;
-    protocol.info = AnalysisInfoOf(options);
-    protocol.analysed_at = ProtocolTimestampNow();
-    protocol.program = ProtocolProgramName();
-    protocol.result = result;
-    protocol.album = &album;
-    protocol.traces = &traces;
-    try {
-      WriteProtocolPdf(OutputPath(options, options.report_path), protocol);
-    } catch (const std::exception& e) {
-      fail(e.what());
-    }
-  }
-  // Last, once the files are there: a journal that cannot be written (server
-  // down, wrong password, locked, read-only) costs the user no result file.
-  if (!options.journal.empty()) {
-    if (!shares) {
-      fail("Анализ не внесён в журнал: результатов нет.");
-    } else {
-      const bool files_written = exit_code == kExitOk;
-      try {
-        RecordBatchRun(options, report, album, traces, filter_ran, started_at);
-      } catch (const std::exception& e) {
-        fail(std::string(files_written ? "Файлы результатов записаны, но анализ"
-                                       : "Анализ") +
-             " не внесён в журнал. " + e.what());
-      }
-    }
+    host.EndProgressLine();
   }
   return exit_code;
 }

@@ -2,58 +2,48 @@
 
 #include <filesystem>
 
+#include "cli/batch_outputs.h"
 #include "journal/journal_location.h"
 
 namespace vemo {
 namespace {
 
+// The value options that name no result; the results' own come from their table.
 struct ValueOption {
   const char* name;
   std::string BatchOptions::*field;
 };
 
-constexpr ValueOption kValueOptions[] = {
-    {"--xls", &BatchOptions::xls_path},
+constexpr ValueOption kOtherValueOptions[] = {
     {"--out", &BatchOptions::out_dir},
-    {"--objects", &BatchOptions::objects_csv_path},
-    {"--json", &BatchOptions::json_path},
-    {"--contact-sheet", &BatchOptions::contact_sheet_path},
-    {"--chart", &BatchOptions::chart_path},
-    {"--report", &BatchOptions::report_path},
     {"--sample", &BatchOptions::sample_name},
     {"--operator", &BatchOptions::operator_name},
-    {"--journal", &BatchOptions::journal},
 };
 
 }  // namespace
 
 std::string BatchUsage() {
-  return "Использование: vemo-batch [параметры] ИЗОБРАЖЕНИЕ...\n"
+  std::string usage =
+         "Использование: vemo-batch [параметры] ИЗОБРАЖЕНИЕ...\n"
          "Обрабатывает снимки образца гречихи (300 dpi) как команда \"Открыть образец...\":\n"
          "все объекты всех снимков собираются в один альбом, доли семи фракций\n"
          "записываются в таблицу и выводятся на экран.\n"
          "\n"
-         "Параметры:\n"
-         "  --xls ФАЙЛ             таблица фракций (по умолчанию fractions.xls в папке --out)\n"
+         "Параметры:\n";
+  for (const ResultOutput& output : ResultOutputs()) usage += output.help;
+  usage +=
          "  --out ПАПКА            папка для результатов (по умолчанию текущая);\n"
          "                         относительные имена файлов отсчитываются от неё\n"
-         "  --objects ФАЙЛ.csv     таблица объектов альбома (UTF-8)\n"
-         "  --json ФАЙЛ            описание прогона для программ\n"
-         "  --contact-sheet ФАЙЛ.png  альбом одной картинкой с подписями\n"
-         "  --chart ФАЙЛ.svg|.png  диаграмма фракций и гистограмма толщины\n"
-         "  --report ФАЙЛ.pdf      протокол анализа (A4) для печати и архива\n"
          "  --sample ИМЯ           название образца для протокола (по умолчанию имя\n"
          "                         первого снимка без расширения)\n"
          "  --operator ИМЯ         кто выполнил анализ (для протокола)\n"
-         "  --journal ЖУРНАЛ       записать анализ в журнал (файл SQLite или\n"
-         "                         postgresql://пользователь@сервер:порт/база; пароль\n"
-         "                         из ~/.pgpass или PGPASSWORD)\n"
          "  --filter               перед записью выполнить \"Фильтр\" альбома\n"
          "  --no-side-files        не читать и не писать файлы .color и .mask\n"
          "  --help                 эта справка\n"
          "\n"
          "Коды завершения: 0 - успешно, 1 - ошибка обработки файла или записи,\n"
          "2 - неверные параметры.\n";
+  return usage;
 }
 
 ParsedArguments ParseBatchArguments(const std::vector<std::string>& args) {
@@ -80,11 +70,14 @@ ParsedArguments ParseBatchArguments(const std::vector<std::string>& args) {
     }
     const std::size_t eq = arg.find('=');
     const std::string name = arg.substr(0, eq);
-    const ValueOption* match = nullptr;
-    for (const ValueOption& o : kValueOptions) {
-      if (name == o.name) match = &o;
+    std::string BatchOptions::*field = nullptr;
+    for (const ResultOutput& o : ResultOutputs()) {
+      if (name == o.option) field = o.field;
     }
-    if (!match) return UsageError{"Неизвестный параметр \"" + arg + "\"."};
+    for (const ValueOption& o : kOtherValueOptions) {
+      if (name == o.name) field = o.field;
+    }
+    if (!field) return UsageError{"Неизвестный параметр \"" + arg + "\"."};
     std::string value;
     if (eq != std::string::npos) {
       value = arg.substr(eq + 1);
@@ -94,7 +87,7 @@ ParsedArguments ParseBatchArguments(const std::vector<std::string>& args) {
       return UsageError{"Не задано значение параметра " + name + "."};
     }
     if (value.empty()) return UsageError{"Пустое значение параметра " + name + "."};
-    options.*(match->field) = value;
+    options.*field = value;
   }
   if (options.images.empty()) return UsageError{"Не заданы файлы изображений."};
   return options;
@@ -119,22 +112,13 @@ std::string OutputPath(const BatchOptions& options, const std::string& name) {
 namespace vemo {
 
 std::vector<ResultFile> ResultFiles(const BatchOptions& options) {
-  std::vector<ResultFile> files = {
-      {"--xls", OutputPath(options, options.xls_path.empty() ? "fractions.xls" : options.xls_path)}};
-  const std::pair<const char*, const std::string*> named[] = {
-      {"--objects", &options.objects_csv_path},
-      {"--json", &options.json_path},
-      {"--contact-sheet", &options.contact_sheet_path},
-      {"--chart", &options.chart_path},
-      {"--report", &options.report_path},
-  };
-  for (const auto& [option, name] : named) {
-    if (!name->empty()) files.push_back({option, OutputPath(options, *name)});
+  std::vector<ResultFile> files;
+  for (const ResultOutput& output : ResultOutputs()) {
+    const std::string path = ResultPath(options, output);
+    // A journal address (by the journal's own decision) names no file.
+    if (path.empty() || (output.may_be_address && HasAddressScheme(path))) continue;
+    files.push_back({output.option, path});
   }
-  // A journal file (not an address, by the journal's own decision) is named
-  // as given.
-  if (!options.journal.empty() && !HasAddressScheme(options.journal))
-    files.push_back({"--journal", options.journal});
   return files;
 }
 

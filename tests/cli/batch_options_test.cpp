@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "cli/batch_outputs.h"
+
 namespace vemo {
 namespace {
 
@@ -82,6 +89,57 @@ TEST(ParseBatchArguments, Help) {
   EXPECT_TRUE(std::holds_alternative<HelpRequest>(ParseBatchArguments({"--help"})));
   EXPECT_TRUE(std::holds_alternative<HelpRequest>(ParseBatchArguments({"a.png", "-h"})));
   EXPECT_NE(BatchUsage().find("--no-side-files"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vemo
+
+namespace vemo {
+namespace {
+
+std::string ManPage() {
+  std::ifstream in(std::filesystem::path(VEMO_SOURCE_DIR) / "packaging/man/vemo-batch.1.in");
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The outputs' table is what parsing, --help, the same-file check and the
+// manual page go by: every result option is parsed into its field, listed
+// in --help and in the manual, and refused when it names another's file.
+TEST(ResultOutputs, EveryOptionIsParsedListedAndChecked) {
+  const std::string man = ManPage();
+  ASSERT_FALSE(man.empty());
+  for (const ResultOutput& output : ResultOutputs()) {
+    SCOPED_TRACE(output.option);
+    const std::string option = output.option;
+    const auto parsed = ParseBatchArguments({"a.tif", option, "same.out"});
+    ASSERT_TRUE(std::holds_alternative<BatchOptions>(parsed));
+    const BatchOptions& o = std::get<BatchOptions>(parsed);
+    EXPECT_EQ(o.*(output.field), "same.out");
+    EXPECT_NE(BatchUsage().find("  " + option + " "), std::string::npos);
+    std::string roff;
+    for (char c : option) {
+      if (c == '-') roff.push_back('\\');
+      roff.push_back(c);
+    }
+    EXPECT_NE(man.find(".BI " + roff + " "), std::string::npos) << roff;
+
+    const std::vector<ResultFile> files = ResultFiles(o);
+    ASSERT_FALSE(files.empty());
+    const bool listed = std::any_of(files.begin(), files.end(),
+                                    [&](const ResultFile& f) { return f.option == option; });
+    EXPECT_TRUE(listed);
+    if (option != "--xls") {
+      const auto clash = ParseBatchArguments({"a.tif", option, "fractions.xls"});
+      EXPECT_NE(SameResultFileMessage(ResultFiles(std::get<BatchOptions>(clash))).find(option),
+                std::string::npos);
+    }
+  }
+  // Only the sheet is written when not asked for, and a server address names no file.
+  const BatchOptions defaults = std::get<BatchOptions>(ParseBatchArguments({"a.tif"}));
+  EXPECT_EQ(ResultFiles(defaults).size(), 1u);
+  const BatchOptions server = std::get<BatchOptions>(
+      ParseBatchArguments({"a.tif", "--journal", "postgresql://lab@db/vemo"}));
+  EXPECT_EQ(ResultFiles(server).size(), 1u);
 }
 
 }  // namespace
