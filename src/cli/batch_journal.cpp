@@ -19,7 +19,7 @@ void RecordBatchRun(const BatchOptions& options, const SampleRunReport& report,
     static char* argv[] = {name, nullptr};
     app = std::make_unique<QCoreApplication>(argc, argv);
   }
-  AnalysisRecord analysis = DescribeAnalysis(report.files, album, traces);
+  AnalysisRecord analysis = DescribeAnalysis(AnalysisResultOf(report, album), album, traces);
   AddImageFileFacts(analysis);
   const AnalysisInfo info = AnalysisInfoOf(options);
   analysis.sample = info.sample;

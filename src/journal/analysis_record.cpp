@@ -6,16 +6,17 @@
 
 namespace vemo {
 
-AnalysisRecord DescribeAnalysis(const std::vector<SampleFileReport>& files, const Album& album,
+AnalysisRecord DescribeAnalysis(const AnalysisResult& result, const Album& album,
                                 const TTraces& traces) {
+  const std::vector<AnalysedImage>& files = result.images;
   AnalysisRecord a;
   a.program_version = JournalProgramVersion();
-  a.objects_album = album.Thumbs.Count();
-  a.objects_filter = album.fThumbs.Count();
+  a.objects_album = result.counts.in_album;
+  a.objects_filter = result.counts.filtered;
 
   std::vector<int> image_of(traces.size(), 0);
   for (std::size_t k = 0; k < files.size(); ++k) {
-    const SampleFileReport& f = files[k];
+    const AnalysedImage& f = files[k];
     JournalImage image;
     image.position = static_cast<int>(k);
     image.path = f.path;

@@ -3,17 +3,18 @@
 #include <vector>
 
 #include "album/album.h"
-#include "album/sample_run.h"
+#include "album/analysis_result.h"
 #include "journal/journal_records.h"
 #include "objects/vemo_trace.h"
 
 namespace vemo {
 
-/// The journal's record of an album: the run's images (without their file
-/// facts), the objects of both views in number order, the fraction shares
-/// exactly as the `.xls` sheet has them and each fraction's object count.
-/// Times, sample, operator and the filter flag are the caller's.
-AnalysisRecord DescribeAnalysis(const std::vector<SampleFileReport>& files, const Album& album,
+/// The journal's record of an analysis: the result's images (without their
+/// file facts) and album counts, the objects of both views of `album` in
+/// number order, the fraction shares exactly as the `.xls` sheet has them
+/// and each fraction's object count. Times, sample, operator and the filter
+/// flag are the caller's.
+AnalysisRecord DescribeAnalysis(const AnalysisResult& result, const Album& album,
                                 const TTraces& traces);
 
 /// Makes each image path absolute and reads the file for its size and

@@ -86,7 +86,7 @@ inline RunAlbum MakeRunAlbum(std::uint64_t seed = 3, int grains = 12) {
 /// The journal record of `run` with the given sample and start time.
 inline AnalysisRecord RecordOf(const RunAlbum& run, const std::string& sample,
                                const std::string& started_at = "2026-12-01T09:30:00.000Z") {
-  AnalysisRecord a = DescribeAnalysis(run.files, run.album, run.traces);
+  AnalysisRecord a = DescribeAnalysis(AnalysisResultOf(run.files, run.album), run.album, run.traces);
   a.sample = sample;
   a.started_at = started_at;
   a.finished_at = started_at;

@@ -45,7 +45,7 @@ void JournalRecorder::Record(const Album& album, const TTraces& traces, const An
   // Refused addresses are told before any work, and never taken for a folder.
   const bool file = ParseJournalName(name.toStdString()).kind == JournalLocation::Kind::kSqlite;
 
-  AnalysisRecord analysis = DescribeAnalysis(files_, album, traces);
+  AnalysisRecord analysis = DescribeAnalysis(AnalysisResultOf(files_, album), album, traces);
   const bool read_files = !images_;
   if (!read_files) analysis.images = *images_;
   if (info.sample.empty()) {
