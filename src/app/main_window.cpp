@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cstring>
 #include <new>
 
 #include "app/album/album_page.h"
@@ -50,6 +51,29 @@ QStringView TextStem(const QString& text) {
 }
 
 constexpr QSize kClientSize(733, 551);
+
+// The scan as the views show it. A run shows each file three or four times
+// (loaded, levelled, thresholded), its pixels changing but not its size: the
+// shown buffer is refilled in place then, rather than an 18-megapixel copy
+// allocated (and its pages faulted in) each time. The buffer goes with the
+// last image that shows it.
+QImage RefillScreenImage(QImage& screen, const Image24& image) {
+  const QSize size(image.Width(), image.Height());
+  const qsizetype bytes = static_cast<qsizetype>(image.Stride()) * image.Height();
+  if (screen.size() != size || screen.bytesPerLine() != image.Stride() ||
+      screen.format() != QImage::Format_BGR888) {
+    auto* pixels = new uchar[static_cast<std::size_t>(bytes)];
+    screen = QImage(
+        pixels, size.width(), size.height(), image.Stride(), QImage::Format_BGR888,
+        [](void* data) { delete[] static_cast<uchar*>(data); }, pixels);
+    SetScanResolution(screen);
+  }
+  // Written through the buffer itself: the views sharing it see the new
+  // pixels at their next paint, which setImage asks for.
+  std::memcpy(const_cast<uchar*>(screen.constBits()), image.Data(),
+              static_cast<std::size_t>(bytes));
+  return screen;
+}
 
 }  // namespace
 
@@ -437,10 +461,11 @@ void TImageForm::UpdateCommandStates() {
 
 void TImageForm::ShowMainImage() {
   if (sample_view_.IsOpen()) {
-    main_image_->setImage(ToQImage(sample_view_.image));
+    main_image_->setImage(RefillScreenImage(screen_image_, sample_view_.image));
     main_image_->setSelection(sample_view_.mask, sample_view_.selection_active);
   } else {
     main_image_->clear();
+    screen_image_ = QImage();
   }
   ShowFileName();
   ScheduleCommandStates();
@@ -455,6 +480,8 @@ void TImageForm::ShowFileName() {
 
 void TImageForm::ImageClosed() {
   main_image_->clear();
+  // Inside a run the next file comes at once and takes the buffer over.
+  if (!IsBusy()) screen_image_ = QImage();
   main_image_->setZoom(100);
   main_image_info_->setText(texts::kNoImage);
   // The pointer is the tool again, also when the image was closed inside a

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
@@ -129,6 +130,7 @@ class TImageForm : public QMainWindow, public Shell {
   QElapsedTimer events_clock_;  // since events last ran
   QPointer<TSplashScreen> splash_;
   bool first_activation_ = true;
+  QImage screen_image_;  // the pixels the image views show, refilled per stage
   // The album view whose selection preview and properties show.
   AlbumViewId active_album_view_ = AlbumViewId::kThumbs;
   std::function<int(const MessageRequest&)> presenter_;
