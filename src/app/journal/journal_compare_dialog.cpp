@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
 #include <QScrollArea>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -149,11 +150,17 @@ JournalCompareDialog::JournalCompareDialog(const std::vector<AnalysisSummary>& a
   close->button(QDialogButtonBox::Close)->setText("Закрыть");
   connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(charts_area_, 3);
-  layout->addWidget(table_, 2);
+  // The table as high as its rows, no higher: the charts take the rest.
+  table_->resizeRowsToContents();
+  table_->setMaximumHeight(table_->horizontalHeader()->sizeHint().height() +
+                           table_->verticalHeader()->length() + 2 * table_->frameWidth() +
+                           table_->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+  layout->addWidget(charts_area_, 1);
+  layout->addWidget(table_, 0);
   layout->addWidget(close);
   table_->setMinimumHeight(120);
-  FitIntoScreen(*this, QSize(columns * 320 + 40, chart_rows * 300 + 260), parent);
+  FitIntoScreen(*this, QSize(columns * 320 + 40, chart_rows * 290 + table_->maximumHeight() + 80),
+                parent);
 }
 
 }  // namespace vemo
