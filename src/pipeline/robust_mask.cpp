@@ -39,9 +39,9 @@ constexpr int kGrowDisc = 5;
 constexpr int kKeepOffSquare = 9;
 // Bits of edge narrower than this disc are taken off a grain.
 constexpr int kCleanDisc = 5;
-// Dark lines narrower than this disc inside an object, deeper than this
+// Dark lines narrower than this square inside an object, deeper than this
 // share of the edge contrast, are taken for the gap between two grains.
-constexpr int kValleyDisc = 7;
+constexpr int kValleySquare = 7;
 constexpr double kValleyShare = 0.6;
 // A peak of the distance map needs this height and depth (pixels, and
 // share of its height) to be a grain of its own; the thinnest grain is
@@ -267,7 +267,7 @@ RegionResult ProcessRegion(const Page& page, int label) {
   // measured in; dark spots inside a grain are filled again.
   cv::Mat shape = grain.clone();
   cv::Mat closed;
-  cv::morphologyEx(fine, closed, cv::MORPH_CLOSE, Disc(kValleyDisc));
+  cv::morphologyEx(fine, closed, cv::MORPH_CLOSE, Square(kValleySquare));
   shape.setTo(0, (closed - fine) > kValleyShare * (level - page.levels.backing));
   FillHoles(shape);
   SplitTouchingGrains(grain, shape, kSplitDepth);

@@ -86,15 +86,15 @@ int SplitTouchingGrains(cv::Mat& object, const cv::Mat& shape, const SplitDepth&
   cv::Mat framed, framed_shape;
   cv::copyMakeBorder(object, framed, 1, 1, 1, 1, cv::BORDER_CONSTANT, cv::Scalar(0));
   cv::copyMakeBorder(shape, framed_shape, 1, 1, 1, 1, cv::BORDER_CONSTANT, cv::Scalar(0));
+  // The quick 5 x 5 chamfer distance first, good enough to tell an object
+  // with one peak (most single grains) from one that may hold several; the
+  // exact distance only for those.
   cv::Mat dist;
-  cv::distanceTransform(framed_shape, dist, cv::DIST_L2, cv::DIST_MASK_PRECISE);
+  cv::distanceTransform(framed_shape, dist, cv::DIST_L2, cv::DIST_MASK_5);
   const int width = framed.cols;
   const float* d = dist.ptr<float>();
   const std::uint8_t* in = framed.ptr<std::uint8_t>();
-  const auto pieces = [&object] {
-    cv::Mat parts;
-    return cv::connectedComponents(object, parts, 8, CV_32S) - 1;
-  };
+  const int whole = cv::countNonZero(object) > 0 ? 1 : 0;
   // Every peak that can count is a high enough local maximum, and one
   // plateau of them gives one peak at most. With fewer than two plateaus
   // (most single grains) there is nothing to cut. A plateau is counted at
@@ -116,23 +116,28 @@ int SplitTouchingGrains(cv::Mat& object, const cv::Mat& shape, const SplitDepth&
     }
     if (!seen) ++plateaus;
   }
-  if (plateaus < 2) return pieces();
+  if (plateaus < 2) return whole;
+  cv::distanceTransform(framed_shape, dist, cv::DIST_L2, cv::DIST_MASK_PRECISE);
+  d = dist.ptr<float>();
 
-  // Highest distance first, raster order on a tie: one 64-bit key per
-  // pixel, the distance's bits inverted above the index (the bits of
-  // positive floats order as their values do).
-  std::vector<std::uint64_t> keys;
-  for (int i = 0; i < static_cast<int>(framed.total()); ++i)
-    if (in[i] && d[i] > 0)
-      keys.push_back((std::uint64_t{~std::bit_cast<std::uint32_t>(d[i])} << 32) |
-                     static_cast<std::uint32_t>(i));
-  if (keys.empty()) return 0;
-  std::sort(keys.begin(), keys.end());
-  std::vector<int> pixels(keys.size());
-  for (std::size_t k = 0; k < keys.size(); ++k) pixels[k] = static_cast<int>(keys[k] & 0xFFFFFFFFu);
+  // Highest distance first, by a counting sort on quarter pixels; raster
+  // order within a quarter pixel.
+  constexpr float kSteps = 4.0f;
+  const int total = static_cast<int>(framed.total());
+  double max_dist = 0;
+  cv::minMaxLoc(dist, nullptr, &max_dist);
+  const int top = static_cast<int>(static_cast<float>(max_dist) * kSteps);
+  std::vector<int> starts(static_cast<std::size_t>(top) + 2, 0);
+  for (int i = 0; i < total; ++i)
+    if (in[i] && d[i] > 0) ++starts[top - static_cast<int>(d[i] * kSteps) + 1];
+  for (int b = 1; b < static_cast<int>(starts.size()); ++b) starts[b] += starts[b - 1];
+  if (starts.back() == 0) return 0;
+  std::vector<int> pixels(static_cast<std::size_t>(starts.back()));
+  for (int i = 0; i < total; ++i)
+    if (in[i] && d[i] > 0) pixels[starts[top - static_cast<int>(d[i] * kSteps)]++] = i;
 
   const std::vector<int> peaks = DeepPeaks(dist, pixels, width, depth);
-  if (peaks.size() < 2) return pieces();
+  if (peaks.size() < 2) return whole;
 
   // Flood from the peaks, highest distance first (the earlier queued pixel on
   // a tie). A pixel whose labelled neighbours belong to two pieces is a cut
@@ -190,7 +195,7 @@ int SplitTouchingGrains(cv::Mat& object, const cv::Mat& shape, const SplitDepth&
     for (int x = 0; x < object.cols; ++x)
       row[x] = labels[x] > 0 || (row[x] && labels[x] == kUnseen) ? 255 : 0;
   }
-  return pieces();
+  return static_cast<int>(peaks.size());
 }
 
 }  // namespace vemo

@@ -26,7 +26,8 @@ struct SplitDepth {
 /// The distance is measured in `shape` (same size), which is `object` less
 /// the dark lines seen between grains lying side by side; pixels of the object
 /// outside the shape are flooded last. Pass the object itself when there is
-/// nothing to take away. Returns the number of pieces (0 for an empty object).
+/// nothing to take away. Returns the number of peaks the object was cut from,
+/// 1 when it is left whole, 0 when it is empty.
 int SplitTouchingGrains(cv::Mat& object, const cv::Mat& shape, const SplitDepth& depth);
 
 }  // namespace vemo
