@@ -140,13 +140,19 @@ void LayoutBarLabels(FractionChartLayout& layout, const FractionChartData& data,
     return true;
   };
 
+  // The label sizes and their metrics, made once for all bars (the panel
+  // draws the chart again as a run fills the album).
+  const std::vector<double> sizes = ShrinkingSizes(0.8 * t);
+  std::vector<QFontMetricsF> metrics_of;
+  for (double px : sizes) metrics_of.emplace_back(ChartFont(px));
   for (const Bar& bar : bars) {
     const QString text = Q(DecimalComma(100.0 * bar.share, 1));
     const double x = bar.rect.center().x();
     std::optional<BarLabel> found;
     for (bool upright : {false, true}) {
-      for (double px : ShrinkingSizes(0.8 * t)) {
-        const QFontMetricsF metrics(ChartFont(px));
+      for (std::size_t k = 0; k < sizes.size(); ++k) {
+        const double px = sizes[k];
+        const QFontMetricsF& metrics = metrics_of[k];
         const double along = metrics.horizontalAdvance(text) + 1, across = metrics.height();
         const QSizeF size = upright ? QSizeF(across, along) : QSizeF(along, across);
         for (bool inside : {false, true}) {
