@@ -298,10 +298,18 @@ RobustMaskResult BuildRobustMask(SampleView& view, const std::function<void()>& 
   view.selection_active = false;
   if (w == 0 || h == 0) return {};
 
-  const cv::Mat grey = GreyOf(std::as_const(view.image));
+  cv::Mat grey = GreyOf(std::as_const(view.image));
   cv::Mat smooth;
   cv::GaussianBlur(grey, smooth, cv::Size(5, 5), 0);
-  const Levels levels = FindLevels(HistogramOf(smooth));
+  Histogram hist = HistogramOf(smooth);
+  // On a light backing the grains are the darker pixels: the same task on
+  // the inverted intensity.
+  if (std::max_element(hist.begin(), hist.end()) - hist.begin() >= 128) {
+    cv::bitwise_not(grey, grey);
+    cv::bitwise_not(smooth, smooth);
+    std::reverse(hist.begin(), hist.end());
+  }
+  const Levels levels = FindLevels(hist);
 
   // Regions: everything clearly above the backing, thin lines taken off.
   cv::Mat regions;

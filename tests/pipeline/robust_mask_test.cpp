@@ -117,6 +117,22 @@ INSTANTIATE_TEST_SUITE_P(
         PageCase{"TriangularGrainOtherWay", {{160, 120, 40, 34, 90, -0.12}}, {}}),
     [](const testing::TestParamInfo<PageCase>& info) { return info.param.name; });
 
+TEST(RobustMask, FindsDarkGrainsOnALightBacking) {
+  // The touching pair with its scratches, every level inverted: a light
+  // backing with dark scratches and dark grains.
+  Image24 page = Page({{120, 120, 32, 18, 0}, {181, 120, 32, 18, 0}},
+                      {{0, 20, 319, 230}, {10, 200, 300, 190}});
+  for (int y = 0; y < page.Height(); ++y)
+    for (std::uint8_t& v : page.Row(y)) v = static_cast<std::uint8_t>(255 - v);
+  SampleView view;
+  view.SetImage(page);
+  const TTraces traces = GrainObjects(view);
+
+  ASSERT_EQ(traces.size(), 2u);
+  EXPECT_NEAR(std::min(traces[0].CentroidX, traces[1].CentroidX), 120, 4);
+  EXPECT_NEAR(std::max(traces[0].CentroidX, traces[1].CentroidX), 181, 4);
+}
+
 TEST(RobustMask, LeavesTheImageAsItIsAndCutsBetweenBackingAndGrain) {
   const Image24 page = Page({{160, 120, 40, 20, 10}}, {{0, 0, 319, 239}});
   SampleView view;
