@@ -101,8 +101,13 @@ SampleFileReport ProcessFile(const std::string& path, SampleView& view, Album& a
   auto start_palette = [&] { palette = StartAlbumQuantizer(view.image, kPaletteSize); };
   if (!file.mask_from_file) {
     stage(RunStage::kMask);
+    SetStatusText(MaskStatusText(mode));
     if (mode == SegmentationMode::kRobust) {
-      BuildRobustMask(view, start_palette);
+      // The robust mode's levels take the thresholds' place in the outputs,
+      // which name the mode beside them.
+      const RobustMaskResult levels = BuildRobustMask(view, start_palette);
+      file.threshold1 = levels.low;
+      file.threshold2 = levels.high;
     } else {
       const MaskBuildResult thresholds = BuildSampleMask(view, start_palette);
       file.threshold1 = thresholds.t1;
@@ -138,6 +143,10 @@ std::string FailureText(const std::exception& e, const std::string& path) {
 }
 
 }  // namespace
+
+std::string MaskStatusText(SegmentationMode mode) {
+  return "Выделение зёрен (" + std::string(SegmentationModeText(mode)) + ")...";
+}
 
 SizeLimitsPx ComputeSampleRunLengths() {
   auto px = [](long double mm) {

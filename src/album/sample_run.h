@@ -55,8 +55,10 @@ struct SampleFileReport {
   /// True when the mask came from the mode's mask file (F + ".mask", or
   /// F + ".robust.mask") and mask building was skipped.
   bool mask_from_file = false;
-  /// The two thresholds of the standard mask building; absent when the mask
-  /// was read or built in the robust mode.
+  /// The two levels the mask was cut at; absent when the mask was read. In
+  /// the standard mode the thresholds T1 (intensity) and T2 (red); in the
+  /// robust mode `low` (where a grain's edge ends) and `high` (the seeds) of
+  /// `BuildRobustMask`. `segmentation` says which.
   std::optional<std::uint8_t> threshold1;
   std::optional<std::uint8_t> threshold2;
   /// The image's objects are `Traces` indices first_object ..
@@ -101,6 +103,8 @@ inline constexpr const char* kStatusOpeningImage = "Открытие изобр�
 inline constexpr const char* kStatusBackground = "Определение фона...";
 inline constexpr const char* kStatusLevelling = "Выравнивание фона...";
 inline constexpr const char* kStatusSizeFilter = "Классификация объектов...";
+/// The status as mask building begins: "Выделение зёрен (стандартное)...".
+std::string MaskStatusText(SegmentationMode mode);
 
 /// "Открыть образец..." after the open dialog: empties the album ("Удалить
 /// всё"), then for each file in order: check, load into `view`, background

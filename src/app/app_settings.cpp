@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QSettings>
 #include <QTranslator>
+#include <string>
 
 namespace vemo {
 
@@ -14,6 +16,26 @@ bool InstallQtTranslation(QCoreApplication& app) {
     return false;
   }
   return QCoreApplication::installTranslator(translator);
+}
+
+namespace {
+// The mode's name for programs, so that the stored value reads as on the
+// batch tool's command line.
+constexpr char kSegmentationKey[] = "sample/segmentation";
+}  // namespace
+
+SegmentationMode StoredSegmentationMode() {
+  const std::string name = QSettings(kSettingsOrganization, kSettingsApplication)
+                               .value(kSegmentationKey)
+                               .toString()
+                               .toStdString();
+  return ParseSegmentationMode(name).value_or(SegmentationMode::kStandard);
+}
+
+void StoreSegmentationMode(SegmentationMode mode) {
+  QSettings(kSettingsOrganization, kSettingsApplication)
+      .setValue(kSegmentationKey, QString::fromUtf8(SegmentationModeName(mode).data(),
+                                                    static_cast<qsizetype>(SegmentationModeName(mode).size())));
 }
 
 }  // namespace vemo

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "pipeline/mask_recipe.h"
+
 class QCoreApplication;
 
 namespace vemo {
@@ -17,5 +19,11 @@ inline constexpr char kSettingsApplication[] = "Nubris";
 /// installs them on `app`. False when the translation is not installed
 /// (Debian: qt6-translations-l10n); Qt's texts then stay English.
 bool InstallQtTranslation(QCoreApplication& app);
+
+/// The segmentation mode "Открыть образец..." builds masks with, as last
+/// chosen under "Выделение зёрен"; standard when nothing (or nothing known)
+/// is stored.
+SegmentationMode StoredSegmentationMode();
+void StoreSegmentationMode(SegmentationMode mode);
 
 }  // namespace vemo

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPainter>
 #include <QSpinBox>
 #include <QStyle>
@@ -134,6 +135,50 @@ QWidget* Labelled(const QString& caption, QWidget* control) {
   return box;
 }
 
+// Two grains, one of them touching a third: what the choice is about.
+QIcon SegmentationIcon() {
+  QPixmap pixmap(kLargeIconPx, kLargeIconPx);
+  pixmap.fill(Qt::transparent);
+  {
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor grain(0x8a, 0x5a, 0x2b);
+    PaintGrain(p, 9, 10, 12, 20, grain);
+    PaintGrain(p, 20, 21, 12, -40, grain);
+    PaintGrain(p, 27, 12, 10, 80, grain.lighter(120));
+  }
+  return QIcon(pixmap);
+}
+
+// "Выделение зёрен" on the main bar: a button that opens the menu of the
+// modes, right after "Открыть образец..." which the choice is for.
+void AddSegmentationMenu(Commands& c, QMainWindow* window) {
+  c.BtnSegmentation =
+      MakeAction(window, "Выделение зёрен",
+                 "Выделение зёрен|Как выделять зёрна при следующем открытии образца",
+                 SegmentationIcon());
+  c.Segmentation = new QActionGroup(window);
+  c.Segmentation->setExclusive(true);
+  c.BtnSegmentationStandard = MakeAction(
+      window, "Стандартное (по порогам)",
+      "Стандартное (по порогам)|Пороги яркости по гистограмме: для чистой подложки");
+  c.BtnSegmentationRobust = MakeAction(
+      window, "Устойчивое (царапины, соприкасающиеся зёрна)",
+      "Устойчивое (царапины, соприкасающиеся зёрна)|Для подложки с царапинами и пылью и для "
+      "соприкасающихся зёрен; маски хранятся в файлах .robust.mask");
+  auto* menu = new QMenu(window);
+  for (QAction* mode : {c.BtnSegmentationStandard, c.BtnSegmentationRobust}) {
+    mode->setCheckable(true);
+    c.Segmentation->addAction(mode);
+    menu->addAction(mode);
+  }
+  c.BtnSegmentationStandard->setChecked(true);
+  c.BtnSegmentation->setMenu(menu);
+  c.BigMainBar->addAction(c.BtnSegmentation);
+  if (auto* button = qobject_cast<QToolButton*>(c.BigMainBar->widgetForAction(c.BtnSegmentation)))
+    button->setPopupMode(QToolButton::InstantPopup);
+}
+
 }  // namespace
 
 void SetHint(QAction* action, const QString& hint) {
@@ -146,7 +191,8 @@ void SetHint(QAction* action, const QString& hint) {
 
 QList<QAction*> Commands::AllActions() const {
   QList<QAction*> all{
-      dxBarLargeButton1, dxBarLargeButton3, BtnJournal, BtnAbout,     BtnOpen,         BtnSave,
+      dxBarLargeButton1, BtnSegmentation,   BtnSegmentationStandard,    BtnSegmentationRobust,
+      dxBarLargeButton3, BtnJournal,        BtnAbout,     BtnOpen,         BtnSave,
       BtnCopy,           BtnImageInfo,      BtnZoomIn,    BtnZoomOut,      BtnFit,
       BtnFitHeight,      BtnFitWidth,       BtnZoomToSel, BtnPointer,      BtnPicker,
       BtnHand,           BtnZoom,           BtnQChart,    BtnGlass,        BtnNav,
@@ -179,6 +225,7 @@ Commands BuildCommands(QMainWindow* window) {
   c.BigMainBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   c.BigMainBar->setMovable(false);
   c.BigMainBar->addAction(c.dxBarLargeButton1);
+  AddSegmentationMenu(c, window);
   c.BigMainBar->addAction(c.dxBarLargeButton3);
   c.BigMainBar->addAction(c.BtnJournal);
   c.BigMainBar->addWidget(Spacer());

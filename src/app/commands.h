@@ -21,6 +21,12 @@ struct Commands {
   QAction* dxBarLargeButton3 = nullptr;  ///< "Сохранить результаты..."
   QAction* BtnAbout = nullptr;           ///< "О программе..."
   QAction* BtnJournal = nullptr;         ///< "Журнал анализов..."
+  /// "Выделение зёрен": opens the menu of the two modes below, exactly one
+  /// of which is checked.
+  QAction* BtnSegmentation = nullptr;
+  QActionGroup* Segmentation = nullptr;
+  QAction* BtnSegmentationStandard = nullptr;  ///< "Стандартное (по порогам)"
+  QAction* BtnSegmentationRobust = nullptr;    ///< "Устойчивое (царапины, соприкасающиеся зёрна)"
 
   // Image toolbar `ImageCommandBar`: files, copy, information.
   QAction* BtnOpen = nullptr;       ///< "Открыть изображение..."

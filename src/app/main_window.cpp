@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
 #include <QSpinBox>
@@ -75,7 +76,19 @@ QImage RefillScreenImage(QImage& screen, const Image24& image) {
   return screen;
 }
 
+QString ModeText(SegmentationMode mode) {
+  const std::string_view text = SegmentationModeText(mode);
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 }  // namespace
+
+QString SegmentationStatusText(std::optional<SegmentationMode> sample, SegmentationMode chosen) {
+  if (!sample) return "Выделение зёрен: " + ModeText(chosen);
+  QString text = "Выделение зёрен: " + ModeText(*sample);
+  if (chosen != *sample) text += " (следующий образец: " + ModeText(chosen) + ")";
+  return text;
+}
 
 TImageForm::TImageForm(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
     : QMainWindow(parent), dialogs_(std::move(dialogs)) {
@@ -96,7 +109,10 @@ TImageForm::TImageForm(std::unique_ptr<Dialogs> dialogs, QWidget* parent)
   progress_bar_->setValue(0);
   progress_bar_->setFixedWidth(kProgressWidthPx);
   progress_bar_->setTextVisible(false);
+  segmentation_text_ = new QLabel;
+  segmentation_text_->setObjectName("SegmentationText");
   statusBar()->addWidget(status_text_, 1);
+  statusBar()->addPermanentWidget(segmentation_text_);
   statusBar()->addPermanentWidget(progress_bar_);
   statusBar()->setSizeGripEnabled(false);
 
@@ -286,6 +302,16 @@ void TImageForm::ConnectCommands() {
             main_image_info_->setText(QString(texts::kNoImage) + ": " + image_info);
             album_page_->thumbsInfo()->setText(thumbs_info);
           });
+  // "Выделение зёрен": the choice goes to the next run; the status line
+  // shows the mode of the sample that is open.
+  connect(c.Segmentation, &QActionGroup::triggered, this, [this](QAction* chosen) {
+    sample_controller_->setSegmentationMode(chosen == commands_.BtnSegmentationRobust
+                                                ? SegmentationMode::kRobust
+                                                : SegmentationMode::kStandard);
+  });
+  connect(sample_controller_, &SampleController::segmentationChanged, this,
+          &TImageForm::ShowSegmentation);
+  ShowSegmentation();
   connect(sample_controller_, &SampleController::panelsSet, this,
           [this](const QString& thumbs, const QString& filter, const QString& preview) {
             ApplyAlbumPanels(MakePanels(thumbs, filter, preview));
@@ -490,6 +516,14 @@ void TImageForm::ImageClosed() {
   viewing_tools_->RefreshPreHistogram();
   ScheduleCommandStates();
   LetEventsRun();
+}
+
+void TImageForm::ShowSegmentation() {
+  const SegmentationMode chosen = sample_controller_->segmentationMode();
+  (chosen == SegmentationMode::kRobust ? commands_.BtnSegmentationRobust
+                                       : commands_.BtnSegmentationStandard)
+      ->setChecked(true);
+  segmentation_text_->setText(SegmentationStatusText(sample_controller_->sampleSegmentation(), chosen));
 }
 
 void TImageForm::ApplyAlbumPanels(const AlbumPanels& panels) {

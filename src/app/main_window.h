@@ -15,7 +15,9 @@
 #include "app/dialogs/message_box.h"
 #include "app/shell.h"
 #include "core/sample_view.h"
+#include "pipeline/mask_recipe.h"
 
+class QLabel;
 class QProgressBar;
 class QTabWidget;
 class QTimer;
@@ -34,6 +36,11 @@ class ProtocolController;
 class SampleController;
 class TSplashScreen;
 class ViewingTools;
+
+/// The status line's note of the segmentation mode: the open sample's mode
+/// ("Выделение зёрен: устойчивое"), followed by the mode chosen for the next
+/// run when that differs; the chosen mode alone while no sample was run.
+QString SegmentationStatusText(std::optional<SegmentationMode> sample, SegmentationMode chosen);
 
 /// The main window `TImageForm`: builds the bars, pages and status line,
 /// implements the busy bracket, status and messages (and through them the
@@ -104,6 +111,7 @@ class TImageForm : public QMainWindow, public Shell {
   void ShowFileName();
   void ImageClosed();
   void ApplyAlbumPanels(const AlbumPanels& panels);
+  void ShowSegmentation();
   std::optional<AlbumViewId> FocusedAlbumView() const;
   /// Runs a command; a failure that ends it is shown in an error box.
   void RunCommand(const std::function<void()>& command);
@@ -119,6 +127,7 @@ class TImageForm : public QMainWindow, public Shell {
   InfoPanel* main_image_info_ = nullptr;
   AlbumPage* album_page_ = nullptr;
   ElidedLabel* status_text_ = nullptr;
+  QLabel* segmentation_text_ = nullptr;  // the open sample's mode
   QProgressBar* progress_bar_ = nullptr;
   QTimer* state_timer_ = nullptr;
   FileController* file_controller_ = nullptr;

@@ -92,8 +92,11 @@ int RunBatch(const BatchOptions& options, std::FILE* out, ConsoleHost& host) {
   }
   for (const std::string& image : options.images) {
     for (const ResultFile& output : results) {
+      // Both modes' masks: a run in one mode must not overwrite the other's.
       for (const std::filesystem::path& input :
-           {std::filesystem::path(image), ColorFilePath(image), MaskFilePath(image)}) {
+           {std::filesystem::path(image), ColorFilePath(image),
+            MaskFilePath(image, SegmentationMode::kStandard),
+            MaskFilePath(image, SegmentationMode::kRobust)}) {
         if (SameFile(output.path, input.native())) {
           fail("Файл результатов \"" + output.path + "\" совпадает с входным файлом \"" +
                PathText(input) + "\". Ничего не записано.");
@@ -120,6 +123,7 @@ int RunBatch(const BatchOptions& options, std::FILE* out, ConsoleHost& host) {
   FileImageSource source;
   SampleRunOptions run_options;
   run_options.use_side_files = options.use_side_files;
+  run_options.mask_recipe.mode = options.segmentation;
   run_options.side_file_write_hint =
       " Чтобы обработать снимки без файлов .color и .mask, запустите vemo-batch с параметром "
       "--no-side-files.";

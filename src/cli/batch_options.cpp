@@ -1,6 +1,7 @@
 #include "cli/batch_options.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "cli/batch_outputs.h"
 #include "journal/journal_location.h"
@@ -19,6 +20,8 @@ constexpr ValueOption kOtherValueOptions[] = {
     {"--sample", &BatchOptions::sample_name},
     {"--operator", &BatchOptions::operator_name},
 };
+
+constexpr const char* kSegmentationOption = "--segmentation";
 
 }  // namespace
 
@@ -39,6 +42,10 @@ std::string BatchUsage() {
          "  --operator ИМЯ         кто выполнил анализ (для протокола)\n"
          "  --filter               перед записью выполнить \"Фильтр\" альбома\n"
          "  --no-side-files        не читать и не писать файлы .color и .mask\n"
+         "  --segmentation РЕЖИМ   выделение зёрен: standard - по порогам (по умолчанию),\n"
+         "                         robust - устойчивое (царапины на подложке,\n"
+         "                         соприкасающиеся зёрна); маски хранятся в файлах\n"
+         "                         .robust.mask\n"
          "  --help                 эта справка\n"
          "\n"
          "Коды завершения: 0 - успешно, 1 - ошибка обработки файла или записи,\n"
@@ -77,7 +84,8 @@ ParsedArguments ParseBatchArguments(const std::vector<std::string>& args) {
     for (const ValueOption& o : kOtherValueOptions) {
       if (name == o.name) field = o.field;
     }
-    if (!field) return UsageError{"Неизвестный параметр \"" + arg + "\"."};
+    const bool is_segmentation = name == kSegmentationOption;
+    if (!field && !is_segmentation) return UsageError{"Неизвестный параметр \"" + arg + "\"."};
     std::string value;
     if (eq != std::string::npos) {
       value = arg.substr(eq + 1);
@@ -87,6 +95,15 @@ ParsedArguments ParseBatchArguments(const std::vector<std::string>& args) {
       return UsageError{"Не задано значение параметра " + name + "."};
     }
     if (value.empty()) return UsageError{"Пустое значение параметра " + name + "."};
+    if (is_segmentation) {
+      const std::optional<SegmentationMode> mode = ParseSegmentationMode(value);
+      if (!mode) {
+        return UsageError{"Неизвестный режим выделения зёрен \"" + value + "\" в параметре " +
+                          name + ": допустимы standard и robust."};
+      }
+      options.segmentation = *mode;
+      continue;
+    }
     options.*field = value;
   }
   if (options.images.empty()) return UsageError{"Не заданы файлы изображений."};

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "album/analysis_info.h"
+#include "pipeline/mask_recipe.h"
 
 namespace vemo {
 
@@ -29,6 +30,8 @@ struct BatchOptions {
   std::string journal;
   bool run_filter = false;
   bool use_side_files = true;
+  /// How the masks are built (--segmentation standard|robust).
+  SegmentationMode segmentation = SegmentationMode::kStandard;
 };
 
 /// `--help` was given: print the usage text and stop.

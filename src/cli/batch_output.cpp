@@ -343,6 +343,7 @@ void WriteRunJson(const TextSink& sink, const std::vector<AnalysedImage>& files,
     out += i ? ",\n    " : "\n    ";
     out += "{\"path\": " + JsonString(FileNameText(f.path)) + ", \"background\": ";
     out += IntList({f.background.r, f.background.g, f.background.b});
+    out += ", \"segmentation\": " + JsonString(std::string(SegmentationModeName(f.segmentation)));
     out += ", \"thresholds\": ";
     out += f.mask_from_file || !f.threshold1 || !f.threshold2
                ? std::string("null")

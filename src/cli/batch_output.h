@@ -9,6 +9,7 @@
 #include "album/analysis_result.h"
 #include "export/fraction_results.h"
 #include "objects/vemo_trace.h"
+#include "pipeline/mask_recipe.h"
 
 namespace vemo {
 

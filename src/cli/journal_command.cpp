@@ -145,13 +145,17 @@ void PrintAnalysis(const AnalysisRecord& a, std::FILE* out) {
                a.finished_at.c_str());
   std::fprintf(out, "Версия программы: %s\n", a.program_version.c_str());
   std::fprintf(out, "Фильтр: %s\n", a.filter_ran ? "выполнен" : "не выполнялся");
+  std::fprintf(out, "Выделение зёрен: %s\n", std::string(SegmentationModeText(a.segmentation)).c_str());
   std::fprintf(out, "Объектов в альбоме: %d, удалено фильтром: %d\n", a.objects_album,
                a.objects_filter);
   std::fputs("Изображения:\n", out);
   for (const JournalImage& i : a.images) {
     std::string thresholds = i.mask_from_file || !i.threshold1
                                  ? std::string("маска из файла")
-                                 : "пороги " + std::to_string(*i.threshold1) + ", " +
+                                 : std::string(a.segmentation == SegmentationMode::kRobust
+                                                   ? "уровни "
+                                                   : "пороги ") +
+                                       std::to_string(*i.threshold1) + ", " +
                                        std::to_string(i.threshold2.value_or(-1));
     std::fprintf(out, "  %d. %s\n     %d x %d, %lld байт, SHA-256 %s\n     фон R%d G%d B%d, %s, объектов %d\n",
                  i.position + 1, i.path.c_str(), i.width_px, i.height_px,

@@ -28,6 +28,8 @@ AnalysisRecord DescribeAnalysis(const AnalysisResult& result, const Album& album
     image.mask_from_file = f.mask_from_file;
     image.objects_added = f.objects_added;
     a.images.push_back(image);
+    // One recipe for the whole run.
+    a.segmentation = f.segmentation;
     for (int i = f.first_object; i < f.first_object + f.objects_added; ++i) {
       if (i >= 0 && static_cast<std::size_t>(i) < traces.size())
         image_of[static_cast<std::size_t>(i)] = image.position;

@@ -46,6 +46,11 @@ QVariant OptionalIntValue(const std::optional<int>& v) {
   return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::Int));
 }
 
+QString ModeText(SegmentationMode mode) {
+  return QString::fromUtf8(SegmentationModeName(mode).data(),
+                           static_cast<qsizetype>(SegmentationModeName(mode).size()));
+}
+
 const char* ViewName(AlbumViewId view) { return view == AlbumViewId::kThumbs ? "album" : "filter"; }
 
 // The current row's values by column name, each name's position looked up
@@ -298,11 +303,11 @@ std::int64_t Journal::Record(const AnalysisRecord& a, std::optional<std::int64_t
         QSqlQuery update = Exec(
             db_,
             "UPDATE analyses SET finished_at = ?, sample = ?, sample_key = ?, operator = ?,"
-            " program_version = ?, filter_ran = ?, objects_album = ?, objects_filter = ?"
-            " WHERE id = ?",
+            " program_version = ?, filter_ran = ?, objects_album = ?, objects_filter = ?,"
+            " segmentation = ? WHERE id = ?",
             {Text(a.finished_at), Text(a.sample), sample_key, OptionalText(a.operator_name),
              Text(a.program_version), int(a.filter_ran), a.objects_album, a.objects_filter,
-             qint64(*replace_id)});
+             ModeText(a.segmentation), qint64(*replace_id)});
         replaced = update.numRowsAffected() > 0;
         if (replaced) {
           id = *replace_id;
@@ -316,11 +321,11 @@ std::int64_t Journal::Record(const AnalysisRecord& a, std::optional<std::int64_t
         QSqlQuery insert = Exec(
             db_,
             "INSERT INTO analyses (started_at, finished_at, sample, sample_key, operator,"
-            " program_version, filter_ran, objects_album, objects_filter)"
-            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id",
+            " program_version, filter_ran, objects_album, objects_filter, segmentation)"
+            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id",
             {Text(a.started_at), Text(a.finished_at), Text(a.sample), sample_key,
              OptionalText(a.operator_name), Text(a.program_version), int(a.filter_ran),
-             a.objects_album, a.objects_filter});
+             a.objects_album, a.objects_filter, ModeText(a.segmentation)});
         if (!insert.next()) throw SqlFailure{"no id returned", {}};
         id = insert.value(0).toLongLong();
         insert.finish();
@@ -434,7 +439,8 @@ std::optional<AnalysisRecord> Journal::Load(std::int64_t id) {
   try {
     QSqlQuery head = Exec(db_,
                           "SELECT id, started_at, finished_at, sample, operator, program_version,"
-                          " filter_ran, objects_album, objects_filter FROM analyses WHERE id = ?",
+                          " filter_ran, objects_album, objects_filter, segmentation"
+                          " FROM analyses WHERE id = ?",
                           {qint64(id)});
     if (!head.next()) return std::nullopt;
     const ColumnsByName head_row(head);
@@ -447,6 +453,8 @@ std::optional<AnalysisRecord> Journal::Load(std::int64_t id) {
     a.filter_ran = head_row["filter_ran"].toInt() != 0;
     a.objects_album = head_row["objects_album"].toInt();
     a.objects_filter = head_row["objects_filter"].toInt();
+    a.segmentation = ParseSegmentationMode(Std(head_row["segmentation"]))
+                         .value_or(SegmentationMode::kStandard);
     head.finish();
 
     QSqlQuery images = Exec(db_,

@@ -20,7 +20,7 @@ struct SqlFailure;
 
 /// The schema version this program writes; journals of every earlier
 /// version are migrated step by step when opened.
-inline constexpr int kJournalSchemaVersion = 3;
+inline constexpr int kJournalSchemaVersion = 4;
 
 /// How a journal is opened.
 struct JournalOpenOptions {

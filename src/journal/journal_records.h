@@ -11,6 +11,7 @@
 #include "core/image24.h"
 #include "export/fraction_results.h"
 #include "objects/vemo_trace.h"
+#include "pipeline/mask_recipe.h"
 
 namespace vemo {
 
@@ -23,7 +24,9 @@ struct JournalImage {
   int width_px = 0;
   int height_px = 0;
   Bgr background{};
-  /// The two thresholds of mask building; absent when the mask came from its file.
+  /// The two levels of mask building (the thresholds in the standard mode,
+  /// the edge and seed levels in the robust one); absent when the mask came
+  /// from its file.
   std::optional<int> threshold1;
   std::optional<int> threshold2;
   bool mask_from_file = false;
@@ -65,6 +68,9 @@ struct AnalysisRecord {
   std::optional<std::string> operator_name;
   std::string program_version;
   bool filter_ran = false;
+  /// How the masks were built; analyses recorded before the mode existed
+  /// read as standard.
+  SegmentationMode segmentation = SegmentationMode::kStandard;
   int objects_album = 0;   ///< items of "Альбом"
   int objects_filter = 0;  ///< items of "Объекты удалённые фильтром"
   std::vector<JournalImage> images;

@@ -79,11 +79,17 @@ void AddFractionBounds(const QSqlDatabase& db, Dialect) {
   }
 }
 
+// Version 4: the segmentation mode of each analysis ("standard" or
+// "robust"); every analysis recorded before was made in the standard mode.
+void AddSegmentationMode(const QSqlDatabase& db, Dialect) {
+  Exec(db, "ALTER TABLE analyses ADD COLUMN segmentation TEXT NOT NULL DEFAULT 'standard'");
+}
+
 using Step = std::function<void(const QSqlDatabase&, Dialect)>;
 // Step k brings a journal from version k to version k + 1. Steps are never
 // changed once released: a journal made by any version must still open.
 const std::array<Step, kJournalSchemaVersion> kSteps = {CreateTables, AddSampleKeyAndIndexes,
-                                                         AddFractionBounds};
+                                                        AddFractionBounds, AddSegmentationMode};
 
 }  // namespace
 

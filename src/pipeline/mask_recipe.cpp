@@ -12,4 +12,8 @@ std::optional<SegmentationMode> ParseSegmentationMode(std::string_view name) {
   return std::nullopt;
 }
 
+std::string_view SegmentationModeText(SegmentationMode mode) {
+  return mode == SegmentationMode::kRobust ? "устойчивое" : "стандартное";
+}
+
 }  // namespace vemo

@@ -26,5 +26,8 @@ struct MaskRecipe {
 std::string_view SegmentationModeName(SegmentationMode mode);
 /// The mode of a name of `SegmentationModeName`; nothing for any other text.
 std::optional<SegmentationMode> ParseSegmentationMode(std::string_view name);
+/// "стандартное" / "устойчивое": the mode as people read it, agreeing with
+/// "выделение зёрен" ("Выделение зёрен: устойчивое").
+std::string_view SegmentationModeText(SegmentationMode mode);
 
 }  // namespace vemo

@@ -68,20 +68,6 @@ std::string SizeText(const AnalysedImage& image) {
   return std::to_string(image.width_px) + " × " + std::to_string(image.height_px) + " пикс.";
 }
 
-// What the run found in one image, under its file name; two lines, so that a
-// long scan name does not push the thresholds out of the page.
-std::string ImageDetails(const AnalysedImage& image) {
-  std::string line = SizeText(image) + "; фон R " + std::to_string(image.background.r) + ", G " +
-                     std::to_string(image.background.g) + ", B " +
-                     std::to_string(image.background.b) + "; ";
-  if (image.mask_from_file || !image.threshold1 || !image.threshold2) {
-    line += "маска из файла";
-  } else {
-    line += "пороги " + std::to_string(*image.threshold1) + " и " +
-            std::to_string(*image.threshold2);
-  }
-  return line + "; объектов добавлено: " + std::to_string(image.objects_added);
-}
 
 Block TextBlock(const QString& text, int pt, bool bold, double height, QColor color = kInk) {
   return {height, [=](QPainter& p, QPointF at, double width) {
@@ -245,7 +231,7 @@ std::vector<Block> ProtocolBlocks(const ProtocolInput& in, const FractionChartDa
     blocks.push_back(TextBlock(QString("%1. ").arg(i + 1) +
                                    QFileInfo(Q(in.result.images[i].path)).fileName(),
                                8, false, 12));
-    blocks.push_back(TextBlock("     " + Q(ImageDetails(in.result.images[i])), 8, false, 13, kMuted));
+    blocks.push_back(TextBlock("     " + Q(ProtocolImageDetails(in.result.images[i])), 8, false, 13, kMuted));
   }
 
   const AlbumCounts& counts = in.result.counts;
@@ -384,6 +370,23 @@ std::string ProtocolProgramName() {
 
 std::string ProtocolTimestampNow() {
   return QDateTime::currentDateTime().toString("dd.MM.yyyy HH:mm").toStdString();
+}
+
+// Under the image's file name, so that a long scan name does not push the
+// thresholds out of the page.
+std::string ProtocolImageDetails(const AnalysedImage& image) {
+  std::string line = SizeText(image) + "; фон R " + std::to_string(image.background.r) + ", G " +
+                     std::to_string(image.background.g) + ", B " +
+                     std::to_string(image.background.b) + "; выделение зёрен: " +
+                     std::string(SegmentationModeText(image.segmentation)) + ", ";
+  if (image.mask_from_file || !image.threshold1 || !image.threshold2) {
+    line += "маска из файла";
+  } else {
+    // The robust mode's levels are not thresholds of the standard sequence.
+    line += (image.segmentation == SegmentationMode::kRobust ? "уровни " : "пороги ") +
+            std::to_string(*image.threshold1) + " и " + std::to_string(*image.threshold2);
+  }
+  return line + "; объектов добавлено: " + std::to_string(image.objects_added);
 }
 
 }  // namespace vemo

@@ -14,6 +14,11 @@ class QPagedPaintDevice;
 
 namespace vemo {
 
+/// What the run found in one image, as the line under its file name says:
+/// size, background, the segmentation mode with its thresholds or levels
+/// (or the stored mask), objects added.
+std::string ProtocolImageDetails(const AnalysedImage& image);
+
 /// Everything a protocol shows besides the album itself.
 struct ProtocolInput {
   AnalysisInfo info;

@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "core/host.h"
+#include "pipeline/background.h"
 #include "pipeline/side_files.h"
 #include "support/synthetic_scan.h"
 
@@ -184,6 +185,7 @@ TEST_F(SampleRunTest, StagesAnnounceThemselvesInOrder) {
   ASSERT_TRUE(Run({a_}).completed);
   EXPECT_EQ(up_to_album(), (std::vector<std::string>{
                                opening, "Определение фона...", "Выравнивание фона...",
+                               "Выделение зёрен (стандартное)...",
                                "Определение порогового уровня яркости...", "Фильтрация фона...",
                                "Определение порогового уровня яркости...", "Сегментация...",
                                "Коррекция формы объектов...", "Удаление мусора...", "Морфология...",
@@ -224,7 +226,7 @@ TEST_F(SampleRunTest, StagesAreReportedAsValuesBeforeTheirStatus) {
   const std::map<RunStage, std::string> first_status = {
       {S::kBackground, "Определение фона..."},
       {S::kLevelling, "Выравнивание фона..."},
-      {S::kMask, "Определение порогового уровня яркости..."},
+      {S::kMask, "Выделение зёрен (стандартное)..."},
       {S::kSizeFilter, "Классификация объектов..."},
       {S::kAlbum, "Подготовка альбома к добавлению объектов..."}};
   for (const Seen& s : seen) {
@@ -301,6 +303,48 @@ TEST_F(SampleRunTest, UnusableMaskFileIsReportedRebuiltAndReplaced) {
   host_.messages.clear();
   EXPECT_TRUE(Run({a_}).files.at(0).mask_from_file);
   EXPECT_TRUE(host_.messages.empty());
+}
+
+// Each mode keeps its own mask file: a run never reads, replaces or removes
+// the other mode's (here a damaged one, which would be reported and replaced
+// if it were taken), while the colour file is shared.
+TEST_F(SampleRunTest, EachModeKeepsItsOwnMaskFileAndSharesTheColourFile) {
+  using M = SegmentationMode;
+  for (const M mode : {M::kStandard, M::kRobust}) {
+    SCOPED_TRACE(SegmentationModeName(mode));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    const M other = mode == M::kRobust ? M::kStandard : M::kRobust;
+    const fs::path own_mask = MaskFilePath(a_, mode);
+    const fs::path other_mask = MaskFilePath(a_, other);
+    ASSERT_NE(own_mask, other_mask);
+    std::ofstream(other_mask, std::ios::binary) << "not a mask";
+    // The colour file any earlier run would have stored.
+    WriteColorFile(ColorFilePath(a_), EstimateBackground(source_.images[a_], 256));
+    SampleRunOptions o;
+    o.mask_recipe.mode = mode;
+
+    host_.messages.clear();
+    const SampleRunReport first = Run({a_}, o);
+    ASSERT_TRUE(first.completed);
+    EXPECT_EQ(first.files[0].segmentation, mode);
+    EXPECT_TRUE(first.files[0].background_from_file);
+    EXPECT_FALSE(first.files[0].mask_from_file);
+    EXPECT_TRUE(first.files[0].threshold1.has_value());
+    EXPECT_TRUE(SideFileExists(own_mask));
+    EXPECT_TRUE(host_.messages.empty()) << host_.messages.front();
+
+    // The repeated run takes its own mode's mask and nothing else.
+    const SampleRunReport second = Run({a_}, o);
+    ASSERT_TRUE(second.completed);
+    EXPECT_TRUE(second.files[0].mask_from_file);
+    EXPECT_FALSE(second.files[0].threshold1.has_value());
+    EXPECT_EQ(second.files[0].objects_added, first.files[0].objects_added);
+    EXPECT_TRUE(host_.messages.empty()) << host_.messages.front();
+
+    std::ifstream in(other_mask, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not a mask");
+  }
 }
 
 TEST_F(SampleRunTest, MaskLeftWithoutObjectsIsStoredEmptyAndReported) {

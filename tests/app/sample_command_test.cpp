@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -42,6 +43,7 @@ class SampleCommandTest : public QObject {
   void propertiesPaneShowsItsNamesAndKeepsItsWidth();
   void previewAndPropertiesFollowTheViewsSelectionAfterFilter();
   void otherResolutionAndDamagedDataAreShown();
+  void segmentationIsRememberedAndTakesEffectAtTheNextRun();
 
  private:
   void RunSample(WindowHarness& h);
@@ -464,6 +466,41 @@ void SampleCommandTest::otherResolutionAndDamagedDataAreShown() {
            "Ошибка чтения файла \"" + damaged + "\": данные изображения повреждены.");
   QCOMPARE(h.messages[1].caption, QString("Открытие изображения"));
   QVERIFY(!Traces.empty());  // the first file was measured all the same
+}
+
+// "Выделение зёрен" asks nothing, leaves the open sample alone, reaches the
+// next run, is shown in the status line and is there in the next session.
+void SampleCommandTest::segmentationIsRememberedAndTakesEffectAtTheNextRun() {
+  QTemporaryDir dir;
+  const QString scan = WriteScan(dir, "c.png", 5, 6);
+  WindowHarness h;
+  const Commands& c = h.window->commands();
+  auto* shown = h.window->findChild<QLabel*>("SegmentationText");
+  QVERIFY(shown);
+  QVERIFY(c.BtnSegmentationStandard->isChecked());
+  QCOMPARE(shown->text(), QString("Выделение зёрен: стандартное"));
+
+  c.BtnSegmentationRobust->trigger();
+  QVERIFY(c.BtnSegmentationRobust->isChecked());
+  QCOMPARE(shown->text(), QString("Выделение зёрен: устойчивое"));
+  h.dialogs->open_files = {scan};
+  c.dxBarLargeButton1->trigger();
+  h.Idle();
+  QVERIFY2(h.messages.empty(), h.messages.empty() ? "" : qPrintable(h.messages[0].text));
+  QVERIFY(SideFileExists(MaskFilePath(scan.toStdString(), SegmentationMode::kRobust)));
+  QVERIFY(!SideFileExists(MaskFilePath(scan.toStdString(), SegmentationMode::kStandard)));
+  const std::size_t objects = Traces.size();
+
+  // Chosen now, used by the next "Открыть образец...": the album stays.
+  c.BtnSegmentationStandard->trigger();
+  QVERIFY(h.messages.empty());
+  QCOMPARE(Traces.size(), objects);
+  QCOMPARE(shown->text(), QString("Выделение зёрен: устойчивое (следующий образец: стандартное)"));
+
+  c.BtnSegmentationRobust->trigger();
+  TImageForm next_session(std::make_unique<ScriptedDialogs>());
+  QVERIFY(next_session.commands().BtnSegmentationRobust->isChecked());
+  QCOMPARE(next_session.sampleController().segmentationMode(), SegmentationMode::kRobust);
 }
 
 QTEST_MAIN(SampleCommandTest)

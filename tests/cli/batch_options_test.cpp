@@ -61,6 +61,26 @@ TEST(ParseBatchArguments, Defaults) {
   EXPECT_TRUE(o.xls_path.empty());
   EXPECT_TRUE(o.use_side_files);
   EXPECT_FALSE(o.run_filter);
+  EXPECT_EQ(o.segmentation, SegmentationMode::kStandard);
+}
+
+TEST(ParseBatchArguments, Segmentation) {
+  struct Case {
+    std::vector<std::string> args;
+    SegmentationMode mode;
+  };
+  const Case cases[] = {
+      {{"a.png", "--segmentation", "robust"}, SegmentationMode::kRobust},
+      {{"--segmentation=standard", "a.png"}, SegmentationMode::kStandard},
+      {{"--segmentation=robust", "a.png", "--segmentation", "standard"},
+       SegmentationMode::kStandard},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const auto parsed = ParseBatchArguments(c.args);
+    ASSERT_TRUE(std::holds_alternative<BatchOptions>(parsed));
+    EXPECT_EQ(std::get<BatchOptions>(parsed).segmentation, c.mode);
+  }
 }
 
 TEST(ParseBatchArguments, WrongUsage) {
@@ -76,6 +96,11 @@ TEST(ParseBatchArguments, WrongUsage) {
       {{"a.png", "--sample="}, "Пустое значение параметра --sample."},
       {{"a.png", "--colour"}, "Неизвестный параметр \"--colour\"."},
       {{"-x", "a.png"}, "Неизвестный параметр \"-x\"."},
+      {{"a.png", "--segmentation", "Robust"},
+       "Неизвестный режим выделения зёрен \"Robust\" в параметре --segmentation: допустимы "
+       "standard и robust."},
+      {{"a.png", "--segmentation"}, "Не задано значение параметра --segmentation."},
+      {{"a.png", "--segmentation="}, "Пустое значение параметра --segmentation."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -89,6 +114,7 @@ TEST(ParseBatchArguments, Help) {
   EXPECT_TRUE(std::holds_alternative<HelpRequest>(ParseBatchArguments({"--help"})));
   EXPECT_TRUE(std::holds_alternative<HelpRequest>(ParseBatchArguments({"a.png", "-h"})));
   EXPECT_NE(BatchUsage().find("--no-side-files"), std::string::npos);
+  EXPECT_NE(BatchUsage().find("--segmentation"), std::string::npos);
 }
 
 }  // namespace

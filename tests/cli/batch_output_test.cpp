@@ -87,6 +87,7 @@ struct SmallRun {
     b.path = "b.png";
     b.background = {4, 5, 6};
     b.mask_from_file = true;
+    b.segmentation = SegmentationMode::kRobust;
     b.first_object = 1;
     b.objects_added = 1;
     files = {a, b};
@@ -151,6 +152,8 @@ TEST(RunJson, ParsesWithTheListedFields) {
   EXPECT_EQ(files[0]["path"].toString().toStdString(), run.files[0].path);
   // Bgr {1, 2, 3} is blue 1, green 2, red 3; the file lists red, green, blue.
   EXPECT_EQ(files[0]["background"].toArray(), (QJsonArray{3, 2, 1}));
+  EXPECT_EQ(files[0]["segmentation"].toString(), "standard");
+  EXPECT_EQ(files[1]["segmentation"].toString(), "robust");
   EXPECT_EQ(files[0]["thresholds"].toArray(), (QJsonArray{50, 60}));
   EXPECT_TRUE(files[1]["thresholds"].isNull());
   EXPECT_TRUE(files[1]["mask_from_file"].toBool());

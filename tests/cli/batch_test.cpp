@@ -397,6 +397,7 @@ TEST_F(BatchTest, NameThatIsNotUtf8IsOpenedAndEscaped) {
 TEST_F(BatchTest, ExitCodes) {
   EXPECT_EQ(RunBatchCommand({}), kExitUsage);
   EXPECT_EQ(RunBatchCommand({"--bogus", scan_}), kExitUsage);
+  EXPECT_EQ(RunBatchCommand({"--segmentation", "fast", scan_}), kExitUsage);
   EXPECT_EQ(RunBatchCommand({(dir_ / "missing.png").string(), "--out", dir_.string()}),
             kExitFailed);
 }
@@ -411,6 +412,21 @@ TEST_F(BatchTest, NoSideFilesFilterAndContactSheet) {
   const QImage sheet(QString::fromStdString((dir_ / "sheet.png").string()));
   EXPECT_FALSE(sheet.isNull());
   EXPECT_GT(sheet.width(), 100);
+}
+
+// The mode reaches the run: a robust run states it in the run description
+// and keeps its mask apart, and a result named like the other mode's mask
+// is refused as one named like an input.
+TEST_F(BatchTest, RobustRunStatesItsModeAndKeepsItsOwnMask) {
+  ASSERT_EQ(Run({scan_, "--segmentation", "robust", "--out", dir_.string(), "--json", "r.json"}),
+            kExitOk)
+      << err_;
+  EXPECT_NE(ReadFile(dir_ / "r.json").find("\"segmentation\": \"robust\""), std::string::npos);
+  EXPECT_TRUE(fs::exists(scan_ + ".robust.mask"));
+  EXPECT_FALSE(fs::exists(scan_ + ".mask"));
+
+  EXPECT_EQ(Run({scan_, "--out", dir_.string(), "--json", scan_ + ".robust.mask"}), kExitUsage);
+  EXPECT_NE(err_.find("совпадает с входным файлом"), std::string::npos) << err_;
 }
 
 }  // namespace

@@ -279,9 +279,18 @@ TEST_P(JournalCases, AJournalOfTheFirstSchemaIsMigrated) {
   // It was made with the bounds of its time.
   EXPECT_EQ(list[0].scheme, FractionsBeforeTheJournalKeptThem());
   EXPECT_EQ(journal.Load(list[0].id)->scheme, FractionsBeforeTheJournalKeptThem());
-  // And it takes new analyses.
-  journal.Record(RecordOf(MakeRunAlbum(13, 3), "новая"));
+  // Made before the robust mode existed, so in the standard one.
+  EXPECT_EQ(journal.Load(list[0].id)->segmentation, SegmentationMode::kStandard);
+  // And it takes new analyses, in either mode.
+  AnalysisRecord robust = RecordOf(MakeRunAlbum(13, 3), "новая");
+  robust.segmentation = SegmentationMode::kRobust;
+  const std::int64_t id = journal.Record(robust);
   EXPECT_EQ(journal.List().size(), 2u);
+  EXPECT_EQ(journal.Load(id)->segmentation, SegmentationMode::kRobust);
+  // Replacing the record keeps the mode it is given.
+  robust.segmentation = SegmentationMode::kStandard;
+  journal.Record(robust, id);
+  EXPECT_EQ(journal.Load(id)->segmentation, SegmentationMode::kStandard);
 }
 
 TEST_P(JournalCases, AJournalOfANewerProgramIsRefused) {

@@ -87,7 +87,8 @@ TEST_F(ProtocolTest, TextHoldsTheSampleTheFractionsAndTheSharesAsPrinted) {
   ASSERT_FALSE(text.isEmpty()) << "pdftotext is missing or failed";
   for (const char* expected :
        {"Протокол анализа фракционного состава гречихи", "Партия 12/7", "Иванова А. А.",
-        "13.12.2026 08:30", "1. lot.png", "900 × 700 пикс.; фон R", "Тоньше 3,3 мм", "Удалено фильтром"}) {
+        "13.12.2026 08:30", "1. lot.png", "900 × 700 пикс.; фон R",
+        "выделение зёрен: стандартное, пороги", "Тоньше 3,3 мм", "Удалено фильтром"}) {
     EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
   }
   // Every label, and both shares of every fraction as the table prints them:
@@ -134,6 +135,37 @@ TEST_F(ProtocolTest, ObjectCountsAddUpWithTheObjectsDeletedByHand) {
   EXPECT_EQ(count_of("Удалено вручную"), 2);
   EXPECT_EQ(count_of("Всего добавлено"), added);
   EXPECT_EQ(album_.Thumbs.Count() + album_.fThumbs.Count() + 2, added);
+}
+
+// The mode stands beside its levels, so that the robust mode's are not read
+// as thresholds of the standard sequence.
+TEST(ProtocolImageDetails, NameTheModeWithItsLevels) {
+  struct Case {
+    SegmentationMode mode;
+    bool mask_from_file;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {SegmentationMode::kStandard, false, "выделение зёрен: стандартное, пороги 11 и 3; "},
+      {SegmentationMode::kRobust, false, "выделение зёрен: устойчивое, уровни 40 и 90; "},
+      {SegmentationMode::kRobust, true, "выделение зёрен: устойчивое, маска из файла; "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    AnalysedImage image;
+    image.width_px = 20;
+    image.height_px = 10;
+    image.background = {1, 2, 3};
+    image.segmentation = c.mode;
+    image.mask_from_file = c.mask_from_file;
+    if (!c.mask_from_file) {
+      image.threshold1 = c.mode == SegmentationMode::kRobust ? 40 : 11;
+      image.threshold2 = c.mode == SegmentationMode::kRobust ? 90 : 3;
+    }
+    image.objects_added = 7;
+    EXPECT_EQ(ProtocolImageDetails(image), std::string("20 × 10 пикс.; фон R 3, G 2, B 1; ") +
+                                               c.expected + "объектов добавлено: 7");
+  }
 }
 
 TEST_F(ProtocolTest, PageCountGrowsWithTheAlbum) {

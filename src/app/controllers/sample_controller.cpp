@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "app/app_settings.h"
 #include "app/controllers/album_controller.h"
 #include "app/dialogs.h"
 #include "app/shell.h"
@@ -130,7 +131,15 @@ SampleController::SampleController(Shell& shell, Dialogs& dialogs, SampleView& v
       view_(view),
       album_(album),
       traces_(traces),
-      album_controller_(album_controller) {}
+      album_controller_(album_controller),
+      segmentation_(StoredSegmentationMode()) {}
+
+void SampleController::setSegmentationMode(SegmentationMode mode) {
+  if (mode == segmentation_) return;
+  segmentation_ = mode;
+  StoreSegmentationMode(mode);
+  emit segmentationChanged();
+}
 
 SampleRunReport SampleController::RunSample() {
   const QStringList files = dialogs_.OpenImageFiles();
@@ -160,8 +169,12 @@ SampleRunReport SampleController::RunSampleFiles(const QStringList& files) {
       }
       follower.Stage(stage);
     };
+    options.mask_recipe.mode = segmentation_;
     report = SampleRun(paths, source, view_, album_, traces_, options);
   }
+  sample_segmentation_.reset();
+  if (!report.files.empty()) sample_segmentation_ = report.files.front().segmentation;
+  emit segmentationChanged();
   journal_.SampleOpened(report, started_at);
   analysis_info_ = AnalysisInfo{};
   // A completed run has shown its last image at its album stage; a run that

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <optional>
 
 #include "album/album.h"
 #include "album/analysis_info.h"
@@ -40,6 +41,14 @@ class SampleController : public QObject {
   /// Records the saved album (results or protocol in `saved_file`) in the
   /// journal; a failure is a warning, the saved file stays.
   void RecordInJournal(const QString& saved_file);
+  /// "Выделение зёрен": the mode the next run builds masks with, remembered
+  /// between sessions. Changing it asks nothing and leaves the open sample
+  /// as it is.
+  SegmentationMode segmentationMode() const { return segmentation_; }
+  void setSegmentationMode(SegmentationMode mode);
+  /// The mode the open sample was run with; nothing before the first run
+  /// that opened a file.
+  std::optional<SegmentationMode> sampleSegmentation() const { return sample_segmentation_; }
 
  signals:
   /// The view's image or mask changed during or after a run.
@@ -58,6 +67,8 @@ class SampleController : public QObject {
   void panelsSet(const QString& thumbs, const QString& filter, const QString& preview);
   /// A file stopped the run: what the image page and the album panel say.
   void runStopped(const QString& image_info, const QString& thumbs_info);
+  /// The chosen mode or the open sample's mode changed.
+  void segmentationChanged();
 
  private:
   Shell& shell_;
@@ -68,6 +79,8 @@ class SampleController : public QObject {
   AlbumController& album_controller_;
   JournalRecorder journal_;
   AnalysisInfo analysis_info_;  // empty sample name: the first image's name
+  SegmentationMode segmentation_;
+  std::optional<SegmentationMode> sample_segmentation_;
 };
 
 }  // namespace vemo
