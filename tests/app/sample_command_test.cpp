@@ -221,7 +221,7 @@ void SampleCommandTest::resultsAreTheBatchToolsBytes() {
   const QString batch = QDir(dir_.path()).filePath("batch.xls");
   h.dialogs->results_file = ours;
   h.window->commands().dxBarLargeButton3->trigger();
-  QVERIFY(h.messages.empty());
+  QVERIFY2(h.messages.empty(), h.messages.empty() ? "" : qPrintable(h.messages[0].text));
   SaveFractionResults(batch.toStdString(), FractionObjectsOf(h.window->album().Thumbs, Traces));
   QCOMPARE(ReadAll(ours).size(), 421);
   QCOMPARE(ReadAll(ours), ReadAll(batch));
