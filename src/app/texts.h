@@ -110,4 +110,8 @@ inline constexpr char kRecaptioningAlbum[] = "Восстановление ал�
 // Image properties dialog.
 inline constexpr char kImageInfoCaption[] = "Свойства изображения";
 
+/// After the hint that a standard run took in the backing.
+inline constexpr char kRunAgainRobustQuestion[] =
+    "\n\nОбработать образец заново с устойчивым выделением зёрен?";
+
 }  // namespace vemo::texts

@@ -12,7 +12,10 @@
 #include <memory>
 
 #include "album/album_filter.h"
+#include "album/robust_mode_hint.h"
 #include "album/sample_run.h"
+#include "core/units.h"
+#include "export/fraction_scheme.h"
 #include "cli/batch_journal.h"
 #include "cli/batch_output.h"
 #include "cli/batch_outputs.h"
@@ -136,6 +139,15 @@ int RunBatch(const BatchOptions& options, std::FILE* out, ConsoleHost& host) {
   if (!report.completed) {
     fail("Результаты не записаны: обработка остановлена на файле \"" + report.stopped_at + "\".");
     return exit_code;
+  }
+  // A standard run that took in a worn backing is told so; the results are
+  // written all the same (the exit code stays), the choice is the user's.
+  const std::string hint = RobustModeHintText(ImagesLikelyBacking(
+      report.files, traces,
+      PixelsFromMillimetres(kDefaultDpi, FractionLowerBoundMm(kFractionCount - 1))));
+  if (!hint.empty()) {
+    ShowMessageDialog(hint + " Запустите vemo-batch с параметром --segmentation robust.",
+                      "", MessageType::kWarning, MessageButtons::kOk);
   }
 
   bool filter_ran = false;

@@ -5,7 +5,10 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "album/robust_mode_hint.h"
 #include "app/app_settings.h"
+#include "core/units.h"
+#include "export/fraction_scheme.h"
 #include "app/controllers/album_controller.h"
 #include "app/dialogs.h"
 #include "app/shell.h"
@@ -148,6 +151,23 @@ SampleRunReport SampleController::RunSample() {
 }
 
 SampleRunReport SampleController::RunSampleFiles(const QStringList& files) {
+  SampleRunReport report = RunSampleFilesIn(files, segmentation_);
+  if (!report.completed) return report;
+  // A standard run that plainly took in a worn backing says so once and
+  // offers the robust mode for this sample; the chosen mode stays.
+  const std::string hint = RobustModeHintText(ImagesLikelyBacking(
+      report.files, traces_,
+      PixelsFromMillimetres(kDefaultDpi, FractionLowerBoundMm(kFractionCount - 1))));
+  if (hint.empty()) return report;
+  if (shell_.ShowMessageDialog(QString::fromStdString(hint) + texts::kRunAgainRobustQuestion,
+                               QString(), MessageType::kConfirmation,
+                               MessageButtons::kYesNo) != kResultYes)
+    return report;
+  return RunSampleFilesIn(files, SegmentationMode::kRobust);
+}
+
+SampleRunReport SampleController::RunSampleFilesIn(const QStringList& files,
+                                                   SegmentationMode mode) {
   // The album reset is the command "Удалить всё" with its own bracket and
   // panel texts. Like any toolbar command it does nothing while disabled, that
   // is while both views are empty: the panels keep their texts then.
@@ -169,7 +189,7 @@ SampleRunReport SampleController::RunSampleFiles(const QStringList& files) {
       }
       follower.Stage(stage);
     };
-    options.mask_recipe.mode = segmentation_;
+    options.mask_recipe.mode = mode;
     report = SampleRun(paths, source, view_, album_, traces_, options);
   }
   sample_segmentation_.reset();

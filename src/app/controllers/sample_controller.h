@@ -29,7 +29,9 @@ class SampleController : public QObject {
   /// after another into the album. Nothing happens when the dialog is
   /// cancelled. Returns the run's report (empty when cancelled).
   SampleRunReport RunSample();
-  /// The same run on given files, without the dialog.
+  /// The same run on given files, without the dialog. When a standard run
+  /// plainly took in a worn backing (`ImagesLikelyBacking`), asks once
+  /// whether to run the sample again in the robust mode, and does on "Да".
   SampleRunReport RunSampleFiles(const QStringList& files);
   /// "Сохранить результаты..." (`dxBarButton1Click`): the fraction sheet of
   /// `Thumbs` to the chosen file, then opened with its program. Returns true
@@ -71,6 +73,8 @@ class SampleController : public QObject {
   void segmentationChanged();
 
  private:
+  SampleRunReport RunSampleFilesIn(const QStringList& files, SegmentationMode mode);
+
   Shell& shell_;
   Dialogs& dialogs_;
   SampleView& view_;
