@@ -44,6 +44,7 @@ class SampleCommandTest : public QObject {
   void previewAndPropertiesFollowTheViewsSelectionAfterFilter();
   void otherResolutionAndDamagedDataAreShown();
   void segmentationIsRememberedAndTakesEffectAtTheNextRun();
+  void failedStandardRunOffersTheRobustModeOnce();
 
  private:
   void RunSample(WindowHarness& h);
@@ -501,6 +502,38 @@ void SampleCommandTest::segmentationIsRememberedAndTakesEffectAtTheNextRun() {
   TImageForm next_session(std::make_unique<ScriptedDialogs>());
   QVERIFY(next_session.commands().BtnSegmentationRobust->isChecked());
   QCOMPARE(next_session.sampleController().segmentationMode(), SegmentationMode::kRobust);
+}
+
+// A page of short light bars thinner than any fraction (as scratch
+// fragments are): the standard run names it once; "Да" opens the sample
+// again in the robust mode, "Нет" keeps the standard album. The chosen mode
+// stays either way.
+void SampleCommandTest::failedStandardRunOffersTheRobustModeOnce() {
+  for (const int answer : {kResultYes, kResultNo}) {
+    QTemporaryDir dir;
+    Image24 page(700, 700, Bgr{12, 12, 12});
+    for (int k = 0; k < 36; ++k) {
+      const int x0 = 30 + (k % 6) * 110, y0 = 30 + (k / 6) * 110;
+      for (int y = y0; y < y0 + 50; ++y)
+        for (int x = x0; x < x0 + 16; ++x) page.Set(x, y, Bgr{150, 190, 210});
+    }
+    const QString scan = QDir(dir.path()).filePath("bars.png");
+    QVERIFY(ToQImage(page).save(scan, "PNG"));
+    WindowHarness h;
+    h.yes_no_answer = answer;
+    h.dialogs->open_files = {scan};
+    h.window->commands().dxBarLargeButton1->trigger();
+    h.Idle();
+    QCOMPARE(h.messages.size(), size_t{1});
+    QCOMPARE(h.messages[0].type, MessageType::kConfirmation);
+    QVERIFY(h.messages[0].text.contains("стандартное выделение зёрен, похоже, не удалось"));
+    QVERIFY(h.messages[0].text.endsWith("Обработать образец заново с устойчивым выделением зёрен?"));
+    const bool rerun = answer == kResultYes;
+    QCOMPARE(SideFileExists(MaskFilePath(scan.toStdString(), SegmentationMode::kRobust)), rerun);
+    QCOMPARE(h.window->sampleController().sampleSegmentation(),
+             std::optional(rerun ? SegmentationMode::kRobust : SegmentationMode::kStandard));
+    QCOMPARE(h.window->sampleController().segmentationMode(), SegmentationMode::kStandard);
+  }
 }
 
 QTEST_MAIN(SampleCommandTest)

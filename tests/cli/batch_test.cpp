@@ -429,5 +429,29 @@ TEST_F(BatchTest, RobustRunStatesItsModeAndKeepsItsOwnMask) {
   EXPECT_NE(err_.find("совпадает с входным файлом"), std::string::npos) << err_;
 }
 
+// Objects thinner than any fraction fill a standard run's album (as scratch
+// fragments do): standard error says so and names the robust mode; the
+// results are written all the same. A robust run gives no such hint.
+TEST_F(BatchTest, StandardRunOfThinObjectsHintsAtTheRobustMode) {
+  Image24 page(700, 700, Bgr{12, 12, 12});
+  for (int k = 0; k < 36; ++k) {
+    const int x0 = 30 + (k % 6) * 110, y0 = 30 + (k / 6) * 110;
+    for (int y = y0; y < y0 + 50; ++y)
+      for (int x = x0; x < x0 + 16; ++x) page.Set(x, y, Bgr{150, 190, 210});
+  }
+  const std::string bars = (dir_ / "bars.png").string();
+  ASSERT_TRUE(ToQImage(page).save(QString::fromStdString(bars)));
+  const std::string hint = "Запустите vemo-batch с параметром --segmentation robust.";
+  ASSERT_EQ(Run({bars, "--no-side-files", "--out", dir_.string()}), kExitOk) << err_;
+  EXPECT_NE(err_.find("На снимке \"" + bars + "\" стандартное выделение зёрен"), std::string::npos)
+      << err_;
+  EXPECT_NE(err_.find(hint), std::string::npos) << err_;
+  EXPECT_TRUE(fs::exists(dir_ / "fractions.xls"));
+  ASSERT_EQ(Run({bars, "--no-side-files", "--segmentation", "robust", "--out", dir_.string()}),
+            kExitOk)
+      << err_;
+  EXPECT_EQ(err_.find(hint), std::string::npos) << err_;
+}
+
 }  // namespace
 }  // namespace vemo
