@@ -71,7 +71,9 @@ TEST_P(BatchJournal, RecordsTheRunWithSampleOperatorAndImages) {
             kExitOk)
       << err_;
   ASSERT_TRUE(fs::exists(out / "fractions.xls"));
-  ASSERT_EQ(Batch({"--out", out.string(), "--journal", journal_, "--no-side-files"}), kExitOk)
+  ASSERT_EQ(Batch({"--out", out.string(), "--journal", journal_, "--no-side-files",
+                   "--segmentation", "robust"}),
+            kExitOk)
       << err_;
 
   Journal journal(journal_);
@@ -80,8 +82,10 @@ TEST_P(BatchJournal, RecordsTheRunWithSampleOperatorAndImages) {
   // Without --sample the first image's base name; without --operator none.
   EXPECT_EQ(list[0].sample, "партия");
   EXPECT_FALSE(list[0].operator_name);
+  EXPECT_EQ(journal.Load(list[0].id)->segmentation, SegmentationMode::kRobust);
   const std::optional<AnalysisRecord> a = journal.Load(list[1].id);
   ASSERT_TRUE(a);
+  EXPECT_EQ(a->segmentation, SegmentationMode::kStandard);
   EXPECT_EQ(a->sample, "Партия 17");
   EXPECT_EQ(a->operator_name, "Сидоров");
   EXPECT_TRUE(a->filter_ran);
