@@ -1,5 +1,7 @@
 #include "album/sample_run.h"
 
+#include <cmath>
+#include <cstdio>
 #include <exception>
 #include <functional>
 #include <future>
@@ -26,12 +28,11 @@ constexpr const char* kSideFileLeftAlone =
 
 // One image from its loaded picture to its objects in the album. Throws on a
 // failure that ends the run (side file I/O, a stage's own error).
-SampleFileReport ProcessFile(const std::string& path, SampleView& view, Album& album,
+SampleFileReport ProcessFile(SampleFileReport file, SampleView& view, Album& album,
                              TTraces& traces, const SizeLimitsPx& lengths,
                              const SampleRunOptions& options,
                              const std::function<void(RunStage)>& stage, Bgr& background) {
-  SampleFileReport file;
-  file.path = path;
+  const std::string& path = file.path;
   const SegmentationMode mode = options.mask_recipe.mode;
   file.segmentation = mode;
   const auto color_path = ColorFilePath(path);
@@ -142,10 +143,51 @@ std::string FailureText(const std::exception& e, const std::string& path) {
   return e.what();
 }
 
+// A number with one decimal and the Russian decimal comma; `sign` adds a
+// plus to positive values.
+std::string OneDecimal(double value, bool sign = false) {
+  if (std::abs(value) < 0.05) value = 0;  // no "-0,0"
+  char text[64];
+  std::snprintf(text, sizeof text, sign ? "%+.1f" : "%.1f", value);
+  std::string out = text;
+  for (char& c : out)
+    if (c == '.') c = ',';
+  return out;
+}
+
+// "100", "50,5": the reference as the user gave it.
+std::string MillimetresText(double mm) {
+  std::string text = OneDecimal(mm);
+  if (text.size() > 2 && text.compare(text.size() - 2, 2, ",0") == 0) text.resize(text.size() - 2);
+  return text;
+}
+
 }  // namespace
 
 std::string MaskStatusText(SegmentationMode mode) {
   return "Выделение зёрен (" + std::string(SegmentationModeText(mode)) + ")...";
+}
+
+std::string ResampledText(StatedResolution stated) {
+  return "Снимок приведён к 300 dpi (в файле " + ResolutionText(stated) + ").";
+}
+
+bool ReferenceCheckWarns(const ReferenceCheck& check) {
+  return check.Found() && std::abs(check.WorstDeviationPercent()) > kReferenceWarnPercent;
+}
+
+std::string ReferenceCheckText(const ReferenceCheck& check) {
+  const std::string name = "Эталон " + MillimetresText(check.reference_mm) + " мм";
+  if (!check.Found()) return name + " не найден.";
+  std::string text = name + ": ";
+  for (std::size_t i = 0; i < check.strips.size(); ++i) {
+    const ReferenceStrip& s = check.strips[i];
+    text += (i ? "; " : "") + OneDecimal(s.length_px) + " пкс, " + OneDecimal(s.dpi) + " dpi (" +
+            OneDecimal(s.deviation_percent, true) + " %)";
+  }
+  if (ReferenceCheckWarns(check))
+    text += ". Отклонение от 300 dpi больше 1 %; размеры не пересчитаны";
+  return text + ".";
 }
 
 SizeLimitsPx ComputeSampleRunLengths() {
@@ -188,13 +230,47 @@ SampleRunReport SampleRun(const std::vector<std::string>& files, ImageSource& so
       return stop(text);
     }
     view.current_file_name = path;
-    // Measured at 300 dpi all the same; a scan made at 600 dpi would
-    // otherwise put every grain into the thickest fraction without a word.
-    if (const std::string warning = source.ResolutionWarning(path); !warning.empty()) {
+    SampleFileReport file;
+    file.path = path;
+    // Every size of the run is in 300-dpi pixels: a scan at another
+    // resolution is brought to it before anything looks at its pixels, or,
+    // when the user keeps its pixels, is measured as if it were 300 dpi with
+    // a warning (a 600-dpi scan would otherwise put every grain into the
+    // thickest fraction without a word).
+    file.stated_resolution = source.Resolution(path);
+    if (!options.keep_resolution) file.resampled = FactorsTo300Dpi(file.stated_resolution);
+    if (!file.resampled.Identity()) {
+      try {
+        const int width = view.image.Width(), height = view.image.Height();
+        view.SetImage(ResampleImage(view.image, file.resampled));
+        // What was done to the pixels: the sides are whole numbers.
+        file.resampled = {static_cast<double>(view.image.Width()) / width,
+                          static_cast<double>(view.image.Height()) / height};
+      } catch (const std::exception& e) {
+        const std::string text = dynamic_cast<const std::bad_alloc*>(&e)
+                                     ? FailureText(e, path)
+                                     : "Файл \"" + path + "\": " + e.what();
+        ShowMessageDialog(text, kOpenImageCaption, MessageType::kError, MessageButtons::kOk);
+        return stop(text);
+      }
+      const std::string text = ResampledText(file.stated_resolution);
+      SetStatusText(text);
+      ShowMessageDialog(text, kOpenImageCaption, MessageType::kInformation, MessageButtons::kOk);
+    } else if (const std::string warning = source.ResolutionWarning(path); !warning.empty()) {
       ShowMessageDialog(warning, kOpenImageCaption, MessageType::kWarning, MessageButtons::kOk);
     }
+    if (options.reference_mm > 0) {
+      SetStatusText(kStatusReference);
+      file.reference = CheckReference(view.image, options.reference_mm);
+      const std::string text = ReferenceCheckText(*file.reference);
+      SetStatusText(text);
+      ShowMessageDialog(text, kOpenImageCaption,
+                        ReferenceCheckWarns(*file.reference) ? MessageType::kWarning
+                                                             : MessageType::kInformation,
+                        MessageButtons::kOk);
+    }
     try {
-      report.files.push_back(ProcessFile(path, view, album, traces, lengths, options, stage, background));
+      report.files.push_back(ProcessFile(std::move(file), view, album, traces, lengths, options, stage, background));
     } catch (const std::exception& e) {
       const std::string text = FailureText(e, path);
       ShowErrorMessage(text);

@@ -11,6 +11,8 @@
 #include "core/sample_view.h"
 #include "objects/size_limits.h"
 #include "pipeline/mask_recipe.h"
+#include "pipeline/reference_strip.h"
+#include "pipeline/resample.h"
 #include "objects/vemo_trace.h"
 
 namespace vemo {
@@ -43,6 +45,12 @@ struct SampleRunOptions {
   /// Added to the message of a side file that could not be written (the
   /// batch tool names its --no-side-files here).
   std::string side_file_write_hint;
+  /// Process the pixels as they are whatever resolution the file states,
+  /// with a warning, instead of bringing the scan to 300 dpi first.
+  bool keep_resolution = false;
+  /// Length in millimetres of the reference bar (a white strip, a ruler) to
+  /// look for and measure in each image; 0: no scale check.
+  double reference_mm = 0;
 };
 
 /// What happened to one image of the run.
@@ -65,9 +73,15 @@ struct SampleFileReport {
   /// first_object + objects_added - 1.
   int first_object = 0;
   int objects_added = 0;
-  /// Size of the image as it was read.
+  /// Size of the image as it was processed (after resampling).
   int width_px = 0;
   int height_px = 0;
+  /// The resolution the file states (0, 0: none) and the factors it was
+  /// resampled by, new side over old (1, 1 when it was not).
+  StatedResolution stated_resolution;
+  ResampleFactors resampled;
+  /// The scale check, when the run asked for one.
+  std::optional<ReferenceCheck> reference;
 };
 
 /// Texts of the album page's panels, set after the last file.
@@ -106,8 +120,25 @@ inline constexpr const char* kStatusSizeFilter = "Классификация о�
 /// The status as mask building begins: "Выделение зёрен (стандартное)...".
 std::string MaskStatusText(SegmentationMode mode);
 
+inline constexpr const char* kStatusReference = "Поиск эталона длины...";
+
+/// "Снимок приведён к 300 dpi (в файле 600 dpi)."
+std::string ResampledText(StatedResolution stated);
+
+/// The scale check as people read it: "Эталон 100 мм: 1183,4 пкс, 300,6 dpi
+/// (+0,2 %)." (each bar found, in reading order, after a semicolon), with a
+/// warning added when a bar is off by more than `kReferenceWarnPercent`;
+/// "Эталон 100 мм не найден." when no bar was found.
+std::string ReferenceCheckText(const ReferenceCheck& check);
+/// True when the check found a bar that puts the scan more than
+/// `kReferenceWarnPercent` away from 300 dpi.
+bool ReferenceCheckWarns(const ReferenceCheck& check);
+
 /// "Открыть образец..." after the open dialog: empties the album ("Удалить
-/// всё"), then for each file in order: check, load into `view`, background
+/// всё"), then for each file in order: check, load into `view`, bring to
+/// 300 dpi when the file states another resolution (unless
+/// `options.keep_resolution`: then a warning), the scale check when
+/// `options.reference_mm` asks for it, background
 /// colour from its side file or estimated (and stored), stored mask or none,
 /// levelling, mask building when no mask was stored, album building; after
 /// the last file the panel texts. Objects of all files accumulate in `album`

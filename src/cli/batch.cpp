@@ -127,6 +127,8 @@ int RunBatch(const BatchOptions& options, std::FILE* out, ConsoleHost& host) {
   SampleRunOptions run_options;
   run_options.use_side_files = options.use_side_files;
   run_options.mask_recipe.mode = options.segmentation;
+  run_options.keep_resolution = options.keep_resolution;
+  run_options.reference_mm = options.reference_mm;
   run_options.side_file_write_hint =
       " Чтобы обработать снимки без файлов .color и .mask, запустите vemo-batch с параметром "
       "--no-side-files.";

@@ -1,8 +1,11 @@
 #include "cli/batch_options.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 
+#include "album/sample_run.h"
 #include "cli/batch_outputs.h"
 #include "journal/journal_location.h"
 
@@ -22,6 +25,17 @@ constexpr ValueOption kOtherValueOptions[] = {
 };
 
 constexpr const char* kSegmentationOption = "--segmentation";
+
+// A length in millimetres as people type it: "100", "99.5" or "99,5".
+bool ParseMillimetres(std::string text, double& mm) {
+  for (char& c : text)
+    if (c == ',') c = '.';
+  if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos) return false;
+  char* end = nullptr;
+  mm = std::strtod(text.c_str(), &end);
+  return end == text.c_str() + text.size() && std::isfinite(mm) && mm >= kMinReferenceMm &&
+         mm <= kMaxReferenceMm;
+}
 
 }  // namespace
 
@@ -46,6 +60,10 @@ std::string BatchUsage() {
          "                         robust - устойчивое (царапины на подложке,\n"
          "                         соприкасающиеся зёрна); маски хранятся в файлах\n"
          "                         .robust.mask\n"
+         "  --keep-resolution      не приводить снимки к 300 dpi, а обрабатывать\n"
+         "                         пиксели как есть (размеры считаются для 300 dpi)\n"
+         "  --reference-mm ДЛИНА   проверить масштаб по белой полосе или линейке\n"
+         "                         этой длины (мм) на каждом снимке\n"
          "  --help                 эта справка\n"
          "\n"
          "Коды завершения: 0 - успешно, 1 - ошибка обработки файла или записи,\n"
@@ -75,6 +93,10 @@ ParsedArguments ParseBatchArguments(const std::vector<std::string>& args) {
       options.use_side_files = false;
       continue;
     }
+    if (arg == "--keep-resolution") {
+      options.keep_resolution = true;
+      continue;
+    }
     const std::size_t eq = arg.find('=');
     const std::string name = arg.substr(0, eq);
     std::string BatchOptions::*field = nullptr;
@@ -85,7 +107,10 @@ ParsedArguments ParseBatchArguments(const std::vector<std::string>& args) {
       if (name == o.name) field = o.field;
     }
     const bool is_segmentation = name == kSegmentationOption;
-    if (!field && !is_segmentation) return UsageError{"Неизвестный параметр \"" + arg + "\"."};
+    // The one option whose value is a number.
+    const bool reference = name == "--reference-mm";
+    if (!field && !is_segmentation && !reference)
+      return UsageError{"Неизвестный параметр \"" + arg + "\"."};
     std::string value;
     if (eq != std::string::npos) {
       value = arg.substr(eq + 1);
@@ -102,6 +127,12 @@ ParsedArguments ParseBatchArguments(const std::vector<std::string>& args) {
                           name + ": допустимы standard и robust."};
       }
       options.segmentation = *mode;
+      continue;
+    }
+    if (reference) {
+      if (!ParseMillimetres(value, options.reference_mm))
+        return UsageError{"Неверная длина эталона \"" + value +
+                          "\": нужно число миллиметров от 5 до 1000, например 100."};
       continue;
     }
     options.*field = value;

@@ -32,6 +32,11 @@ struct BatchOptions {
   bool use_side_files = true;
   /// How the masks are built (--segmentation standard|robust).
   SegmentationMode segmentation = SegmentationMode::kStandard;
+  /// Process the pixels as they are, whatever resolution a file states.
+  bool keep_resolution = false;
+  /// Length of the reference bar to measure in each image, millimetres; 0:
+  /// no scale check.
+  double reference_mm = 0;
 };
 
 /// `--help` was given: print the usage text and stop.

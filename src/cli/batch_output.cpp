@@ -335,6 +335,27 @@ std::string RunJson(const std::vector<AnalysedImage>& files, const Album& album,
   return text;
 }
 
+namespace {
+
+// The scale check for programs: each bar found, in reading order, with its
+// length in pixels, the resolution it gives and its deviation from 300 dpi in
+// per cent; an empty list when none was found.
+std::string ReferenceJson(const ReferenceCheck& check) {
+  return "{\"mm\": " + JsonNumber(DoubleText(check.reference_mm)) +
+         ", \"found\": " + (check.Found() ? "true" : "false") + ", \"strips\": " +
+         JsonArray(check.strips, [](const ReferenceStrip& s) {
+           return "{\"length_px\": " + JsonNumber(DoubleText(s.length_px)) +
+                  ", \"dpi\": " + JsonNumber(DoubleText(s.dpi)) +
+                  ", \"deviation_percent\": " + JsonNumber(DoubleText(s.deviation_percent)) +
+                  ", \"centre\": [" + JsonNumber(DoubleText(s.centre_x)) + ", " +
+                  JsonNumber(DoubleText(s.centre_y)) + "], \"angle_deg\": " +
+                  JsonNumber(DoubleText(s.angle_deg)) + "}";
+         }) +
+         "}";
+}
+
+}  // namespace
+
 void WriteRunJson(const TextSink& sink, const std::vector<AnalysedImage>& files,
                   const Album& album, const TTraces& traces, const FractionShares* shares) {
   std::string out = "{\n  \"files\": [";
@@ -349,7 +370,18 @@ void WriteRunJson(const TextSink& sink, const std::vector<AnalysedImage>& files,
                ? std::string("null")
                : "[" + std::to_string(*f.threshold1) + ", " + std::to_string(*f.threshold2) + "]";
     out += ", \"mask_from_file\": " + std::string(f.mask_from_file ? "true" : "false") +
-           ", \"objects_added\": " + std::to_string(f.objects_added) + "}";
+           ", \"objects_added\": " + std::to_string(f.objects_added);
+    // Only for a file at another resolution, and only when the check was
+    // asked for: the description of a 300-dpi run stays as it was.
+    if (!FactorsTo300Dpi(f.stated_resolution).Identity()) {
+      out += ", \"resolution\": {\"stated_dpi\": [" +
+             JsonNumber(DoubleText(f.stated_resolution.x)) + ", " +
+             JsonNumber(DoubleText(f.stated_resolution.y)) + "], \"factor\": [" +
+             JsonNumber(DoubleText(f.resampled.x)) + ", " +
+             JsonNumber(DoubleText(f.resampled.y)) + "]}";
+    }
+    if (f.reference) out += ", \"reference\": " + ReferenceJson(*f.reference);
+    out += "}";
   }
   out += files.empty() ? "],\n" : "\n  ],\n";
 

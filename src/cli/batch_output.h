@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "export/fraction_results.h"
 #include "objects/vemo_trace.h"
 #include "pipeline/mask_recipe.h"
+#include "pipeline/reference_strip.h"
+#include "pipeline/resample.h"
 
 namespace vemo {
 

@@ -6,6 +6,14 @@
 
 namespace vemo {
 
+/// The resolution a file states, in dots per inch across and down; 0 where
+/// it states none.
+struct StatedResolution {
+  double x = 0;
+  double y = 0;
+  bool Stated() const { return x > 0 && y > 0; }
+};
+
 /// Where the sample sequence gets its images. The file check and the decoder
 /// live in io (Qt); the sequence lives below io, so it receives them through
 /// this interface (io's `FileImageSource`, or a test's own).
@@ -21,6 +29,8 @@ class ImageSource {
   /// A warning for the user when the file states a resolution other than
   /// the 300 dpi the run measures at; empty when it states 300 or none.
   virtual std::string ResolutionWarning(const std::string& /*path*/) { return {}; }
+  /// The resolution the file's header states; none by default.
+  virtual StatedResolution Resolution(const std::string& /*path*/) { return {}; }
 };
 
 }  // namespace vemo

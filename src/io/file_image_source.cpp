@@ -15,4 +15,8 @@ std::string FileImageSource::ResolutionWarning(const std::string& path) {
   return vemo::ResolutionWarning(path);
 }
 
+StatedResolution FileImageSource::Resolution(const std::string& path) {
+  return StatedFileResolution(path);
+}
+
 }  // namespace vemo

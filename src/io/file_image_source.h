@@ -12,6 +12,7 @@ class FileImageSource : public ImageSource {
   bool CheckImageFormat(const std::string& path) override;
   Image24 LoadImage(const std::string& path) override;
   std::string ResolutionWarning(const std::string& path) override;
+  StatedResolution Resolution(const std::string& path) override;
 };
 
 }  // namespace vemo

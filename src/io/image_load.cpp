@@ -117,6 +117,12 @@ std::string ResolutionWarningText(const std::string& path_utf8, double dpi_x, do
          " dpi; размеры рассчитываются для 300 dpi.";
 }
 
+StatedResolution StatedFileResolution(const std::string& path_utf8) {
+  const ImageHeaderInfo header = ReadImageHeaderFile(path_utf8);
+  if (!header.IsValid() || !(header.dpi_x > 0) || !(header.dpi_y > 0)) return {};
+  return {header.dpi_x, header.dpi_y};
+}
+
 std::string ResolutionWarning(const std::string& path_utf8) {
   const ImageHeaderInfo header = ReadImageHeaderFile(path_utf8);
   if (!header.IsValid()) return {};

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/image24.h"
+#include "core/image_source.h"
 
 namespace vemo {
 
@@ -30,6 +31,9 @@ Image24 LoadImage24(const std::string& path_utf8);
 /// (across or down; both are named when they differ); empty when it states
 /// 300 dpi or none.
 std::string ResolutionWarning(const std::string& path_utf8);
+/// The resolution the file's header states (PNG pHYs, TIFF tags, JFIF or
+/// EXIF); 0, 0 when it states none or the header cannot be read.
+StatedResolution StatedFileResolution(const std::string& path_utf8);
 /// The same from the stated resolution (0, 0 for none).
 std::string ResolutionWarningText(const std::string& path_utf8, double dpi_x, double dpi_y);
 

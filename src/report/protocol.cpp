@@ -69,6 +69,23 @@ std::string SizeText(const AnalysedImage& image) {
 }
 
 
+// How the scan was brought to 300 dpi (or kept at its own resolution) and
+// what the scale check found; empty when there is nothing to say.
+std::string ScaleDetails(const AnalysedImage& image) {
+  std::string text;
+  if (!image.resampled.Identity()) {
+    text = ResampledText(image.stated_resolution);
+  } else if (!FactorsTo300Dpi(image.stated_resolution).Identity()) {
+    text = "Разрешение файла " + ResolutionText(image.stated_resolution) +
+           "; обработан без приведения, размеры рассчитаны для 300 dpi.";
+  }
+  if (image.reference) {
+    if (!text.empty()) text += " ";
+    text += ReferenceCheckText(*image.reference);
+  }
+  return text;
+}
+
 Block TextBlock(const QString& text, int pt, bool bold, double height, QColor color = kInk) {
   return {height, [=](QPainter& p, QPointF at, double width) {
             p.setFont(Font(pt, bold));
@@ -232,6 +249,10 @@ std::vector<Block> ProtocolBlocks(const ProtocolInput& in, const FractionChartDa
                                    QFileInfo(Q(in.result.images[i].path)).fileName(),
                                8, false, 12));
     blocks.push_back(TextBlock("     " + Q(ProtocolImageDetails(in.result.images[i])), 8, false, 13, kMuted));
+    // Resolution and scale on a line of their own, only when there is
+    // something to say.
+    if (const std::string scale = ScaleDetails(in.result.images[i]); !scale.empty())
+      blocks.push_back(TextBlock("     " + Q(scale), 8, false, 13, kMuted));
   }
 
   const AlbumCounts& counts = in.result.counts;

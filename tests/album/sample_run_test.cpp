@@ -44,8 +44,12 @@ class FakeSource : public ImageSource {
   std::string ResolutionWarning(const std::string& path) override {
     return resolution_warnings.count(path) ? resolution_warnings.at(path) : std::string();
   }
+  StatedResolution Resolution(const std::string& path) override {
+    return resolutions.count(path) ? resolutions.at(path) : StatedResolution{};
+  }
   std::map<std::string, Image24> images;
   std::map<std::string, std::string> resolution_warnings;
+  std::map<std::string, StatedResolution> resolutions;
   std::map<std::string, bool> unreadable;
   std::map<std::string, bool> too_big;
   std::vector<std::string> checked;
@@ -68,8 +72,9 @@ class RecordingHost : public Host {
   std::vector<std::string> messages;
 };
 
-Image24 SmallScan(std::uint64_t seed, int grains) {
+Image24 SmallScan(std::uint64_t seed, int grains, double scale = 1) {
   SyntheticScanOptions o;
+  o.scale_x = o.scale_y = scale;
   // Small, so that a run stays well under a second in a debug build.
   o.width_px = 360;
   o.height_px = 300;
@@ -487,6 +492,101 @@ TEST_F(SampleRunTest, OtherResolutionIsWarnedAboutAndMeasuredAsBefore) {
   EXPECT_EQ(host_.messages,
             std::vector<std::string>{"Открытие изображения: Разрешение файла 600 dpi"});
   EXPECT_EQ(warned.files[0].objects_added, plain.files[0].objects_added);
+}
+
+// A file at 600 dpi is brought to 300 dpi before anything else: the run, its
+// side files and its report are of the smaller image, and the user is told.
+// Kept as it is, the same file is measured at its own size with the file's
+// warning, and its old side files do not fit and are replaced.
+TEST_F(SampleRunTest, OtherResolutionIsResampledUnlessKept) {
+  source_.images[a_] = SmallScan(3, 4, 2);
+  source_.resolutions[a_] = {600, 600};
+  source_.resolution_warnings[a_] = "Разрешение файла 600 dpi";
+  const std::string note = "Снимок приведён к 300 dpi (в файле 600 dpi).";
+  const SampleRunReport r = Run({a_});
+  ASSERT_TRUE(r.completed) << r.error;
+  EXPECT_EQ(r.files[0].width_px, 360);
+  EXPECT_EQ(r.files[0].height_px, 300);
+  EXPECT_EQ(r.files[0].resampled.x, 0.5);
+  EXPECT_EQ(view_.image.Width(), 360);
+  EXPECT_TRUE(host_.SawStatus(note));
+  EXPECT_EQ(host_.messages, std::vector<std::string>{"Открытие изображения: " + note});
+  EXPECT_GT(r.files[0].objects_added, 0);
+
+  const SampleRunReport again = Run({a_});
+  EXPECT_TRUE(again.files[0].mask_from_file);  // the mask file is of the 300-dpi image
+
+  host_.messages.clear();
+  SampleRunOptions keep;
+  keep.keep_resolution = true;
+  const SampleRunReport kept = Run({a_}, keep);
+  ASSERT_TRUE(kept.completed) << kept.error;
+  EXPECT_EQ(kept.files[0].width_px, 720);
+  EXPECT_TRUE(kept.files[0].resampled.Identity());
+  EXPECT_FALSE(kept.files[0].mask_from_file);
+  ASSERT_GE(host_.messages.size(), 2u);
+  EXPECT_EQ(host_.messages[0], "Открытие изображения: Разрешение файла 600 dpi");
+}
+
+// A resolution that would blow the image up past what a file may hold (a
+// tag of 1 dpi) stops the run at that file with the reason.
+TEST_F(SampleRunTest, ResamplingPastTheSizeLimitStopsTheRun) {
+  source_.resolutions[b_] = {1, 1};
+  const SampleRunReport r = Run({a_, b_});
+  EXPECT_FALSE(r.completed);
+  EXPECT_EQ(r.stopped_at, b_);
+  EXPECT_EQ(r.files.size(), 1u);
+  EXPECT_EQ(r.error.rfind("Файл \"" + b_ + "\": Снимок при приведении к 300 dpi стал бы слишком "
+                          "большим (108000 × 90000 пикс.).", 0), 0u) << r.error;
+}
+
+// With a reference length, each image is checked and the user told what was
+// found, or plainly that nothing was.
+TEST_F(SampleRunTest, ReferenceIsMeasuredInEachImageOrSaidToBeMissing) {
+  PaintReferenceStrip(source_.images[a_], 180, 150, 20 / 25.4 * 300, 24, 0.2);
+  SampleRunOptions o;
+  o.reference_mm = 20;
+  const SampleRunReport r = Run({a_, b_}, o);
+  ASSERT_TRUE(r.completed) << r.error;
+  ASSERT_TRUE(r.files[0].reference && r.files[1].reference);
+  ASSERT_EQ(r.files[0].reference->strips.size(), 1u);
+  EXPECT_NEAR(r.files[0].reference->strips[0].length_px, 236.2, 0.5);
+  EXPECT_FALSE(r.files[1].reference->Found());
+  ASSERT_EQ(host_.messages.size(), 2u);
+  EXPECT_EQ(host_.messages[0].rfind("Открытие изображения: Эталон 20 мм: 236,", 0), 0u)
+      << host_.messages[0];
+  EXPECT_EQ(host_.messages[1], "Открытие изображения: Эталон 20 мм не найден.");
+  EXPECT_FALSE(Run({a_}).files[0].reference);  // not asked for
+}
+
+TEST(ReferenceCheckText, ReadsAsTheUserExpects) {
+  auto strip = [](double length_px, double mm) {
+    ReferenceStrip s;
+    s.length_px = length_px;
+    s.dpi = length_px * 25.4 / mm;
+    s.deviation_percent = (s.dpi / 300 - 1) * 100;
+    return s;
+  };
+  struct Case {
+    double mm;
+    std::vector<double> lengths;
+    const char* text;
+  };
+  const Case cases[] = {
+      {100, {1183.4}, "Эталон 100 мм: 1183,4 пкс, 300,6 dpi (+0,2 %)."},
+      {100, {1181.1}, "Эталон 100 мм: 1181,1 пкс, 300,0 dpi (+0,0 %)."},
+      {100, {1183.0, 1120.0},
+       "Эталон 100 мм: 1183,0 пкс, 300,5 dpi (+0,2 %); 1120,0 пкс, 284,5 dpi (-5,2 %). "
+       "Отклонение от 300 dpi больше 1 %; размеры не пересчитаны."},
+      {50.5, {}, "Эталон 50,5 мм не найден."},
+  };
+  for (const Case& c : cases) {
+    ReferenceCheck check;
+    check.reference_mm = c.mm;
+    for (double l : c.lengths) check.strips.push_back(strip(l, c.mm));
+    EXPECT_EQ(ReferenceCheckText(check), c.text);
+    EXPECT_EQ(ReferenceCheckWarns(check), std::string(c.text).find("больше 1 %") != std::string::npos);
+  }
 }
 
 }  // namespace

@@ -436,8 +436,8 @@ void SampleCommandTest::previewAndPropertiesFollowTheViewsSelectionAfterFilter()
 }
 
 // The window runs the same loader as the batch tool: a file stating 600 dpi
-// is measured with a warning box, a JPEG whose scan data were changed is a
-// read error.
+// is brought to 300 dpi and the user told so, a JPEG whose scan data were
+// changed is a read error.
 void SampleCommandTest::otherResolutionAndDamagedDataAreShown() {
   WindowHarness h;
   QImage picture(a_);
@@ -460,13 +460,13 @@ void SampleCommandTest::otherResolutionAndDamagedDataAreShown() {
   h.window->commands().dxBarLargeButton1->trigger();
   h.Idle();
   QCOMPARE(h.messages.size(), size_t{2});
-  QCOMPARE(h.messages[0].text, "Разрешение файла \"" + fine +
-                                   "\": 600 dpi; размеры рассчитываются для 300 dpi.");
-  QCOMPARE(h.messages[0].type, MessageType::kWarning);
+  QCOMPARE(h.messages[0].text, QString("Снимок приведён к 300 dpi (в файле 600 dpi)."));
+  QCOMPARE(h.messages[0].type, MessageType::kInformation);
   QCOMPARE(h.messages[1].text,
            "Ошибка чтения файла \"" + damaged + "\": данные изображения повреждены.");
   QCOMPARE(h.messages[1].caption, QString("Открытие изображения"));
-  QVERIFY(!Traces.empty());  // the first file was measured all the same
+  QVERIFY(!Traces.empty());  // the first file was measured, at half its width
+  for (const TTraceInfo& t : Traces) QVERIFY(t.Bounds.Right < picture.width() / 2);
 }
 
 // "Выделение зёрен" asks nothing, leaves the open sample alone, reaches the

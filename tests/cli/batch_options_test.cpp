@@ -110,6 +110,41 @@ TEST(ParseBatchArguments, WrongUsage) {
   }
 }
 
+TEST(ParseBatchArguments, ResolutionAndReference) {
+  struct Case {
+    std::vector<std::string> args;
+    bool keep;
+    double mm;  // -1: refused
+  };
+  const Case cases[] = {
+      {{"a.png"}, false, 0},
+      {{"a.png", "--keep-resolution"}, true, 0},
+      {{"a.png", "--reference-mm", "100"}, false, 100},
+      {{"--reference-mm=99,5", "a.png"}, false, 99.5},
+      {{"a.png", "--reference-mm", "99.5"}, false, 99.5},
+      {{"a.png", "--reference-mm", "сто"}, false, -1},
+      {{"a.png", "--reference-mm", "0"}, false, -1},
+      {{"a.png", "--reference-mm", "-100"}, false, -1},
+      {{"a.png", "--reference-mm", "1e3"}, false, -1},
+      {{"a.png", "--reference-mm", "5000"}, false, -1},
+      {{"a.png", "--reference-mm"}, false, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const auto parsed = ParseBatchArguments(c.args);
+    if (c.mm < 0) {
+      EXPECT_TRUE(std::holds_alternative<UsageError>(parsed));
+      continue;
+    }
+    ASSERT_TRUE(std::holds_alternative<BatchOptions>(parsed));
+    EXPECT_EQ(std::get<BatchOptions>(parsed).keep_resolution, c.keep);
+    EXPECT_EQ(std::get<BatchOptions>(parsed).reference_mm, c.mm);
+  }
+  const auto refused = ParseBatchArguments({"a.png", "--reference-mm", "сто"});
+  EXPECT_EQ(std::get<UsageError>(refused).message,
+            "Неверная длина эталона \"сто\": нужно число миллиметров от 5 до 1000, например 100.");
+}
+
 TEST(ParseBatchArguments, Help) {
   EXPECT_TRUE(std::holds_alternative<HelpRequest>(ParseBatchArguments({"--help"})));
   EXPECT_TRUE(std::holds_alternative<HelpRequest>(ParseBatchArguments({"a.png", "-h"})));

@@ -453,5 +453,50 @@ TEST_F(BatchTest, StandardRunOfThinObjectsHintsAtTheRobustMode) {
   EXPECT_EQ(err_.find(hint), std::string::npos) << err_;
 }
 
+// A page saved at 600 dpi is brought to 300 dpi, and the run description
+// records the stated resolution and the factor (that of a 300-dpi file has
+// no such field). With --keep-resolution it is measured as it is, with the
+// warning, and the factor is 1. The scale check finds no reference here and
+// says so.
+TEST_F(BatchTest, SixHundredDpiFileIsResampledUnlessKept) {
+  SyntheticScanOptions o;
+  o.width_px = 600;
+  o.height_px = 450;
+  o.grain_count = 8;
+  o.min_thickness_px = 35;
+  o.max_thickness_px = 71;
+  o.seed = 11;
+  o.scale_x = o.scale_y = 2;
+  QImage picture = ToQImage(MakeSyntheticScan(o).image);
+  picture.setDotsPerMeterX(23622);
+  picture.setDotsPerMeterY(23622);
+  const std::string fine = (dir_ / "fine600.png").string();
+  ASSERT_TRUE(picture.save(QString::fromStdString(fine)));
+
+  ASSERT_EQ(Run({scan_, "--no-side-files", "--out", dir_.string(), "--json", "a.json"}), kExitOk)
+      << err_;
+  ASSERT_EQ(Run({fine, "--no-side-files", "--out", dir_.string(), "--json", "b.json",
+                 "--reference-mm", "100"}),
+            kExitOk)
+      << err_;
+  EXPECT_NE(err_.find("Снимок приведён к 300 dpi (в файле 600 dpi)."), std::string::npos) << err_;
+  EXPECT_NE(err_.find("Эталон 100 мм не найден."), std::string::npos) << err_;
+  const std::string json = ReadFile(dir_ / "b.json");
+  EXPECT_NE(json.find("\"resolution\": {\"stated_dpi\": [599.99879999999996, 599.99879999999996], "
+                      "\"factor\": [0.5, 0.5]}, \"reference\": {\"mm\": 100, \"found\": false, "
+                      "\"strips\": []}"),
+            std::string::npos)
+      << json;
+  EXPECT_EQ(ReadFile(dir_ / "a.json").find("\"resolution\""), std::string::npos);
+
+  ASSERT_EQ(Run({fine, "--no-side-files", "--keep-resolution", "--out", dir_.string(), "--json",
+                 "c.json"}),
+            kExitOk)
+      << err_;
+  EXPECT_NE(err_.find("\": 600 dpi; размеры рассчитываются для 300 dpi."), std::string::npos)
+      << err_;
+  EXPECT_NE(ReadFile(dir_ / "c.json").find("\"factor\": [1, 1]"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace vemo

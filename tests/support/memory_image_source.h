@@ -17,8 +17,14 @@ class MemoryImageSource : public ImageSource {
 
   bool CheckImageFormat(const std::string& path) override { return images.count(path) > 0; }
   Image24 LoadImage(const std::string& path) override { return images.at(path); }
+  StatedResolution Resolution(const std::string& path) override {
+    const auto found = resolutions.find(path);
+    return found == resolutions.end() ? StatedResolution{} : found->second;
+  }
 
   std::map<std::string, Image24> images;
+  /// What each file states; none for a path not listed.
+  std::map<std::string, StatedResolution> resolutions;
 };
 
 }  // namespace vemo

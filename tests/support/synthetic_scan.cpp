@@ -144,34 +144,39 @@ void PaintScratch(Image24& image, double x0, double y0, double x1, double y1, do
   }
 }
 
-void PaintScratches(Image24& image, int count, Rng& rng) {
+// `width` x `height` is the page in 300-dpi pixels, drawn `sx`, `sy` times
+// larger.
+void PaintScratches(Image24& image, int width_px, int height_px, int count, Rng& rng,
+                    double sx = 1.0, double sy = 1.0) {
   const double px_per_mm = 300 / 25.4;
   for (int i = 0; i < count; ++i) {
-    const double x0 = rng.Uniform(0, image.Width()), y0 = rng.Uniform(0, image.Height());
+    const double x0 = rng.Uniform(0, width_px), y0 = rng.Uniform(0, height_px);
     const double angle = rng.Uniform(0, std::numbers::pi);
     const double length = rng.Uniform(5, 80) * px_per_mm;
     const double width = rng.Uniform(1, 3);
     // Most scratches are faint, a few stand out.
     const double u = rng.Uniform(0, 1);
     const double level = 3 + 37 * u * u;
-    PaintScratch(image, x0, y0, x0 + length * std::cos(angle), y0 + length * std::sin(angle),
-                 width, level);
+    PaintScratch(image, x0 * sx, y0 * sy, (x0 + length * std::cos(angle)) * sx,
+                 (y0 + length * std::sin(angle)) * sy, width * std::sqrt(sx * sy), level);
   }
 }
 
 // The light fringe of a grain: a band `width` px wide just outside its edge,
 // `level` levels lighter, fading over its outer pixel. Painted before the
 // grain; pixels already as light as a grain (a neighbour) keep their colour.
-void PaintFringe(Image24& image, const SyntheticGrain& o, double width, double level) {
+void PaintFringe(Image24& image, const SyntheticGrain& o, double width, double level,
+                 double sx = 1.0, double sy = 1.0) {
   const double reach = o.radius + width + 2;
-  const int x0 = std::max(0, static_cast<int>(o.cx - reach));
-  const int x1 = std::min(image.Width() - 1, static_cast<int>(o.cx + reach));
-  const int y0 = std::max(0, static_cast<int>(o.cy - reach));
-  const int y1 = std::min(image.Height() - 1, static_cast<int>(o.cy + reach));
+  const int x0 = std::max(0, static_cast<int>((o.cx - reach) * sx));
+  const int x1 = std::min(image.Width() - 1, static_cast<int>((o.cx + reach) * sx));
+  const int y0 = std::max(0, static_cast<int>((o.cy - reach) * sy));
+  const int y1 = std::min(image.Height() - 1, static_cast<int>((o.cy + reach) * sy));
   for (int y = y0; y <= y1; ++y) {
     std::uint8_t* p = image.Row(y).data() + 3 * x0;
     for (int x = x0; x <= x1; ++x, p += 3) {
-      const double gap = EdgeGap(o, x, y);
+      // The pixel's centre in the 300-dpi frame (x itself at scale 1).
+      const double gap = EdgeGap(o, (x + 0.5) / sx - 0.5, (y + 0.5) / sy - 0.5);
       if (gap <= 0 || gap >= width + 1) continue;
       if ((p[0] + p[1] + p[2]) / 3 > 90) continue;
       const double add = level * std::clamp(width + 0.5 - gap, 0.0, 1.0);
@@ -203,20 +208,26 @@ struct Tint {
 
 // Draws one object with a soft (about one pixel) edge, shading that darkens
 // towards the outline and a faint striped texture.
+// `sx`, `sy` pixels of the image stand for one pixel of the object's own
+// 300-dpi frame.
 void PaintObject(Image24& image, const SyntheticGrain& o, Tint tint, double lobe_phase,
-                 double noise_amp, Rng& rng) {
+                 double noise_amp, Rng& rng, double sx = 1.0, double sy = 1.0) {
   const double ca = std::cos(o.angle_rad), sa = std::sin(o.angle_rad);
   const double c3 = std::cos(3 * lobe_phase), s3 = std::sin(3 * lobe_phase);
   const double tex_phase = rng.Uniform(0, 2 * std::numbers::pi);
-  const int x0 = std::max(0, static_cast<int>(o.cx - o.radius) - 1);
-  const int x1 = std::min(image.Width() - 1, static_cast<int>(o.cx + o.radius) + 1);
-  const int y0 = std::max(0, static_cast<int>(o.cy - o.radius) - 1);
-  const int y1 = std::min(image.Height() - 1, static_cast<int>(o.cy + o.radius) + 1);
+  const int x0 = std::max(0, static_cast<int>((o.cx - o.radius) * sx) - 1);
+  const int x1 = std::min(image.Width() - 1, static_cast<int>((o.cx + o.radius) * sx) +
+                                                 static_cast<int>(std::ceil(sx)));
+  const int y0 = std::max(0, static_cast<int>((o.cy - o.radius) * sy) - 1);
+  const int y1 = std::min(image.Height() - 1, static_cast<int>((o.cy + o.radius) * sy) +
+                                                  static_cast<int>(std::ceil(sy)));
   const double edge = std::min(o.half_length, o.half_width);
   for (int y = y0; y <= y1; ++y) {
     std::uint8_t* p = image.Row(y).data() + 3 * x0;
     for (int x = x0; x <= x1; ++x, p += 3) {
-      const double dx = x - o.cx, dy = y - o.cy;
+      // The pixel's centre in the 300-dpi frame (x itself at scale 1).
+      const double bx = (x + 0.5) / sx - 0.5, by = (y + 0.5) / sy - 0.5;
+      const double dx = bx - o.cx, dy = by - o.cy;
       const double u = dx * ca + dy * sa, v = -dx * sa + dy * ca;
       const double nu = u / o.half_length, nv = v / o.half_width;
       const double q = nu * nu + nv * nv;
@@ -235,7 +246,7 @@ void PaintObject(Image24& image, const SyntheticGrain& o, Tint tint, double lobe
       const std::uint64_t n = rng.Next();
       double k = shade * texture;
       if (o.rim_depth > 0) {
-        const double inside = -EdgeGap(o, x, y);
+        const double inside = -EdgeGap(o, bx, by);
         k *= 1.0 - o.rim_depth * std::clamp(1.0 - inside / kRimWidthPx, 0.0, 1.0);
       }
       const double noise[3] = {noise_amp * ((n & 0xFF) / 127.5 - 1.0),
@@ -256,9 +267,18 @@ Tint GrainTint(Rng& rng, bool dark) {
   return {r * k, g * k, b * k};
 }
 
-}  // namespace
+// One object as it was painted, so that the page can be painted again at
+// another scale.
+struct PaintedObject {
+  const SyntheticGrain* object;  // in the scan's lists, or `dust`
+  Tint tint;
+  double phase;
+  double noise;
+  double fringe_width;  // 0: none
+};
 
-SyntheticScan MakeSyntheticScan(const SyntheticScanOptions& options) {
+SyntheticScan MakeScan(const SyntheticScanOptions& options, std::vector<PaintedObject>& painted,
+                       std::vector<SyntheticGrain>& dust) {
   SyntheticScan scan;
   scan.image = Image24(options.width_px, options.height_px);
   if (scan.image.IsEmpty()) return scan;
@@ -267,7 +287,7 @@ SyntheticScan MakeSyntheticScan(const SyntheticScanOptions& options) {
   // default page stays the same picture.
   Rng extra(options.seed * 0x9E3779B97F4A7C15ull + 0x5CA1AB1Eull);
   PaintBacking(scan.image, rng);
-  PaintScratches(scan.image, options.scratch_count, extra);
+  PaintScratches(scan.image, options.width_px, options.height_px, options.scratch_count, extra);
 
   const double max_grain_r =
       options.max_thickness_px * options.max_length_factor * 0.5 * 1.12 + 1.5;
@@ -290,7 +310,13 @@ SyntheticScan MakeSyntheticScan(const SyntheticScanOptions& options) {
     o.lobe = 0.04;
     o.radius = o.half_length * (1 + o.lobe) + 1.5;
     if (!place(o)) continue;
-    PaintObject(scan.image, o, GrainTint(rng, false), rng.Uniform(0, 2), 8.0, rng);
+    // The tint and phase are drawn in the order the compiler evaluates a
+    // call's arguments in, as they always were.
+    const auto paint = [&](Tint tint, double phase) {
+      PaintObject(scan.image, o, tint, phase, 8.0, rng);
+      painted.push_back({nullptr, tint, phase, 8.0, 0});
+    };
+    paint(GrainTint(rng, false), rng.Uniform(0, 2));
     scan.large_blobs.push_back(o);
   }
 
@@ -380,17 +406,20 @@ SyntheticScan MakeSyntheticScan(const SyntheticScanOptions& options) {
       clumps[static_cast<std::size_t>(clump)].push_back(index);
       clump_of.push_back(clump);
     }
+    double fringe_width = 0;
     if (options.fringe_fraction > 0 || options.rim_fraction > 0) {
       const double pick = extra.Uniform(0, 1);
       if (pick < options.fringe_fraction) {
         o.fringe_level = extra.Uniform(15, 35);
-        PaintFringe(scan.image, o, extra.Uniform(2, 3), o.fringe_level);
+        fringe_width = extra.Uniform(2, 3);
+        PaintFringe(scan.image, o, fringe_width, o.fringe_level);
       } else if (pick < options.fringe_fraction + options.rim_fraction) {
         o.rim_depth = extra.Uniform(0.25, 0.45);
       }
     }
     PaintObject(scan.image, o, tint, o.lobe_phase, 10.0, rng);
     scan.grains.push_back(std::move(o));
+    painted.push_back({nullptr, tint, scan.grains.back().lobe_phase, 10.0, fringe_width});
   }
 
   for (int i = 0; i < options.dust_count; ++i) {
@@ -400,8 +429,71 @@ SyntheticScan MakeSyntheticScan(const SyntheticScanOptions& options) {
     const double grey = rng.Uniform(90, 200);
     if (!place(o)) continue;
     PaintObject(scan.image, o, {grey, grey, grey}, 0, 6.0, rng);
+    dust.push_back(o);
+    painted.push_back({nullptr, {grey, grey, grey}, 0, 6.0, 0});
+  }
+  // The lists are complete: point each record at its object, in the order
+  // painted (blobs, grains, dust).
+  std::size_t next = 0;
+  for (const SyntheticGrain& o : scan.large_blobs) painted[next++].object = &o;
+  for (const SyntheticGrain& o : scan.grains) painted[next++].object = &o;
+  for (const SyntheticGrain& o : dust) painted[next++].object = &o;
+  return scan;
+}
+
+}  // namespace
+
+SyntheticScan MakeSyntheticScan(const SyntheticScanOptions& options) {
+  std::vector<PaintedObject> painted;
+  std::vector<SyntheticGrain> dust;
+  if (options.scale_x == 1.0 && options.scale_y == 1.0) return MakeScan(options, painted, dust);
+  // The page at 300 dpi decides what goes where; then the backing, the
+  // scratches and the same objects are painted at the scale asked for.
+  SyntheticScanOptions base = options;
+  base.scale_x = base.scale_y = 1.0;
+  SyntheticScan scan = MakeScan(base, painted, dust);
+  const double sx = options.scale_x, sy = options.scale_y;
+  scan.image = Image24(static_cast<int>(std::lround(options.width_px * sx)),
+                       static_cast<int>(std::lround(options.height_px * sy)));
+  if (scan.image.IsEmpty()) return scan;
+  Rng rng(options.seed * 0x2545F4914F6CDD1Dull + 29);
+  Rng extra(options.seed * 0x9E3779B97F4A7C15ull + 0x5CA1AB1Eull);
+  PaintBacking(scan.image, rng);
+  PaintScratches(scan.image, options.width_px, options.height_px, options.scratch_count, extra,
+                 sx, sy);
+  for (const PaintedObject& p : painted) {
+    if (p.fringe_width > 0)
+      PaintFringe(scan.image, *p.object, p.fringe_width, p.object->fringe_level, sx, sy);
+    PaintObject(scan.image, *p.object, p.tint, p.phase, p.noise, rng, sx, sy);
   }
   return scan;
+}
+
+void PaintReferenceStrip(Image24& image, double cx, double cy, double length_px,
+                         double width_px, double angle_rad) {
+  const double ca = std::cos(angle_rad), sa = std::sin(angle_rad);
+  const double hl = length_px / 2, hw = width_px / 2;
+  const double reach_x = hl * std::abs(ca) + hw * std::abs(sa) + 2;
+  const double reach_y = hl * std::abs(sa) + hw * std::abs(ca) + 2;
+  const int x0 = std::max(0, static_cast<int>(cx - reach_x));
+  const int x1 = std::min(image.Width() - 1, static_cast<int>(cx + reach_x) + 1);
+  const int y0 = std::max(0, static_cast<int>(cy - reach_y));
+  const int y1 = std::min(image.Height() - 1, static_cast<int>(cy + reach_y) + 1);
+  const double white[3] = {236, 240, 242};
+  for (int y = y0; y <= y1; ++y) {
+    for (int x = x0; x <= x1; ++x) {
+      const double dx = x - cx, dy = y - cy;
+      const double u = dx * ca + dy * sa, v = -dx * sa + dy * ca;
+      // Share of the pixel inside, along and across; about one pixel of
+      // blur, as a scanner's optics give.
+      const double along = std::clamp(hl - std::abs(u) + 0.5, 0.0, 1.0);
+      const double across = std::clamp(hw - std::abs(v) + 0.5, 0.0, 1.0);
+      const double alpha = along * across;
+      if (alpha <= 0) continue;
+      std::uint8_t* p = image.Row(y).data() + 3 * x;
+      for (int i = 0; i < 3; ++i) p[i] = ClampByte(p[i] * (1.0 - alpha) + white[i] * alpha);
+    }
+  }
 }
 
 std::vector<OutlinePoint> IdealOutline(const SyntheticGrain& g, int count) {

@@ -50,6 +50,13 @@ struct SyntheticScanOptions {
   /// This share of the grains gets a dark rim instead (never both): the
   /// outer 3 px inside the edge darker by 25..45 %.
   double rim_fraction = 0;
+
+  /// Draws the same page, everything at the same place, with this many
+  /// pixels per 300-dpi pixel across and down (2, 2: the page at 600 dpi;
+  /// 2, 1: at 600 x 300 dpi). Sizes and counts above stay in 300-dpi pixels,
+  /// and so does the truth the scan lists; only the pixels' noise differs.
+  double scale_x = 1.0;
+  double scale_y = 1.0;
 };
 
 /// One drawn object. Its outline in its own frame (u along the long axis) is
@@ -107,6 +114,12 @@ double EdgeGap(const SyntheticGrain& grain, double x, double y);
 /// the thickness at 300 dpi and the ids of the touching grains separated by
 /// spaces.
 std::string TruthCsv(const SyntheticScan& scan);
+
+/// Paints a white strip with soft edges (a paper reference of known length
+/// laid beside the grains) centred at (cx, cy), its long axis at `angle_rad`
+/// from +x, clockwise on screen.
+void PaintReferenceStrip(Image24& image, double cx, double cy, double length_px,
+                         double width_px, double angle_rad);
 
 /// The pixels whose mean of blue, green and red (integer division) is above
 /// `level`: a plain brightness threshold, the mask before any clean-up.

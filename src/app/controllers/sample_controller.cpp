@@ -39,6 +39,9 @@ class WindowImageSource : public ImageSource {
   std::string ResolutionWarning(const std::string& path) override {
     return vemo::ResolutionWarning(path);
   }
+  StatedResolution Resolution(const std::string& path) override {
+    return StatedFileResolution(path);
+  }
 
  private:
   Shell& shell_;
