@@ -53,6 +53,10 @@ struct SampleRunOptions {
   double reference_mm = 0;
 };
 
+/// The reference lengths the front ends accept, millimetres.
+inline constexpr double kMinReferenceMm = 5;
+inline constexpr double kMaxReferenceMm = 1000;
+
 /// What happened to one image of the run.
 struct SampleFileReport {
   std::string path;

@@ -6,7 +6,29 @@
 #include <QTranslator>
 #include <string>
 
+#include "album/sample_run.h"
+
 namespace vemo {
+namespace {
+
+constexpr char kKeepResolutionKey[] = "sample/keep_resolution";
+constexpr char kReferenceMmKey[] = "sample/reference_mm";
+
+QSettings Settings() { return QSettings(kSettingsOrganization, kSettingsApplication); }
+
+}  // namespace
+
+bool StoredKeepResolution() { return Settings().value(kKeepResolutionKey, false).toBool(); }
+
+void StoreKeepResolution(bool keep) { Settings().setValue(kKeepResolutionKey, keep); }
+
+double StoredReferenceMm() {
+  bool ok = false;
+  const double mm = Settings().value(kReferenceMmKey, 0.0).toDouble(&ok);
+  return ok && mm >= kMinReferenceMm && mm <= kMaxReferenceMm ? mm : 0.0;
+}
+
+void StoreReferenceMm(double mm) { Settings().setValue(kReferenceMmKey, mm); }
 
 bool InstallQtTranslation(QCoreApplication& app) {
   // One translator for the program's life, owned by the application.

@@ -26,4 +26,13 @@ bool InstallQtTranslation(QCoreApplication& app);
 SegmentationMode StoredSegmentationMode();
 void StoreSegmentationMode(SegmentationMode mode);
 
+/// "Масштаб" of "Открыть образец...": whether scans at another resolution
+/// are processed as they are instead of being brought to 300 dpi (off when
+/// nothing is stored), and the reference length to check the scale against
+/// in millimetres (0, no check, when nothing is stored).
+bool StoredKeepResolution();
+void StoreKeepResolution(bool keep);
+double StoredReferenceMm();
+void StoreReferenceMm(double mm);
+
 }  // namespace vemo

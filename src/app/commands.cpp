@@ -179,6 +179,52 @@ void AddSegmentationMenu(Commands& c, QMainWindow* window) {
     button->setPopupMode(QToolButton::InstantPopup);
 }
 
+// A ruler's end with its ticks: what "Масштаб" is about.
+QIcon ScaleIcon() {
+  QPixmap pixmap(kLargeIconPx, kLargeIconPx);
+  pixmap.fill(Qt::transparent);
+  {
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF ruler(3, kLargeIconPx * 0.35, kLargeIconPx - 6, kLargeIconPx * 0.3);
+    p.setPen(QPen(QColor(0x55, 0x55, 0x55), 1));
+    p.setBrush(QColor(0xF4, 0xE9, 0xC8));
+    p.drawRect(ruler);
+    for (int i = 1; i < 8; ++i) {
+      const double x = ruler.left() + ruler.width() * i / 8;
+      const double tick = i % 4 == 0 ? ruler.height() * 0.7 : ruler.height() * 0.4;
+      p.drawLine(QPointF(x, ruler.top()), QPointF(x, ruler.top() + tick));
+    }
+  }
+  return QIcon(pixmap);
+}
+
+// "Масштаб" on the main bar, after "Открыть образец..." whose next run it
+// sets: bringing scans to 300 dpi, and the reference length to check.
+void AddScaleMenu(Commands& c, QMainWindow* window) {
+  c.BtnScale = MakeAction(window, "Масштаб",
+                          "Масштаб|Разрешение снимков и проверка масштаба по эталону при "
+                          "следующем открытии образца",
+                          ScaleIcon());
+  c.BtnResampleTo300 = MakeAction(
+      window, "Приводить снимки к 300 dpi",
+      "Приводить снимки к 300 dpi|Снимок с другим разрешением в файле пересчитывается к "
+      "300 dpi; без этого его пиксели измеряются как есть, с предупреждением");
+  c.BtnResampleTo300->setCheckable(true);
+  c.BtnResampleTo300->setChecked(true);
+  c.BtnReferenceLength = MakeAction(
+      window, "Эталон длины, мм...",
+      "Эталон длины, мм|Найти на каждом снимке полосу известной длины и сообщить разрешение "
+      "сканера");
+  auto* menu = new QMenu(window);
+  menu->addAction(c.BtnResampleTo300);
+  menu->addAction(c.BtnReferenceLength);
+  c.BtnScale->setMenu(menu);
+  c.BigMainBar->addAction(c.BtnScale);
+  if (auto* button = qobject_cast<QToolButton*>(c.BigMainBar->widgetForAction(c.BtnScale)))
+    button->setPopupMode(QToolButton::InstantPopup);
+}
+
 }  // namespace
 
 void SetHint(QAction* action, const QString& hint) {
@@ -192,6 +238,7 @@ void SetHint(QAction* action, const QString& hint) {
 QList<QAction*> Commands::AllActions() const {
   QList<QAction*> all{
       dxBarLargeButton1, BtnSegmentation,   BtnSegmentationStandard,    BtnSegmentationRobust,
+      BtnScale,          BtnResampleTo300,  BtnReferenceLength,
       dxBarLargeButton3, BtnJournal,        BtnAbout,     BtnOpen,         BtnSave,
       BtnCopy,           BtnImageInfo,      BtnZoomIn,    BtnZoomOut,      BtnFit,
       BtnFitHeight,      BtnFitWidth,       BtnZoomToSel, BtnPointer,      BtnPicker,
@@ -226,6 +273,7 @@ Commands BuildCommands(QMainWindow* window) {
   c.BigMainBar->setMovable(false);
   c.BigMainBar->addAction(c.dxBarLargeButton1);
   AddSegmentationMenu(c, window);
+  AddScaleMenu(c, window);
   c.BigMainBar->addAction(c.dxBarLargeButton3);
   c.BigMainBar->addAction(c.BtnJournal);
   c.BigMainBar->addWidget(Spacer());

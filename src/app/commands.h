@@ -27,6 +27,11 @@ struct Commands {
   QActionGroup* Segmentation = nullptr;
   QAction* BtnSegmentationStandard = nullptr;  ///< "Стандартное (по порогам)"
   QAction* BtnSegmentationRobust = nullptr;    ///< "Устойчивое (царапины, соприкасающиеся зёрна)"
+  /// "Масштаб": opens the menu of the two settings below, for the next
+  /// "Открыть образец...".
+  QAction* BtnScale = nullptr;
+  QAction* BtnResampleTo300 = nullptr;    ///< "Приводить снимки к 300 dpi", checkable
+  QAction* BtnReferenceLength = nullptr;  ///< "Эталон длины, мм..."
 
   // Image toolbar `ImageCommandBar`: files, copy, information.
   QAction* BtnOpen = nullptr;       ///< "Открыть изображение..."

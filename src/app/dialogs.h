@@ -71,6 +71,12 @@ class Dialogs {
   virtual std::optional<AnalysisInfo> AskAnalysisInfo(const AnalysisInfo& proposed) {
     return proposed;
   }
+  /// "Эталон длины, мм": the reference length to check scans against,
+  /// `current` filled in; 0 for no check; nullopt when cancelled.
+  virtual std::optional<double> AskReferenceLength(double current) {
+    (void)current;
+    return std::nullopt;
+  }
   /// The system's print dialog; on "Печать" `paint` draws the pages on the
   /// chosen printer, or into the chosen file once the user agreed to replace
   /// one that exists. Nullopt when cancelled.

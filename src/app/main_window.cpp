@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
+#include <QLocale>
 #include <QProgressBar>
 #include <QScreen>
 #include <QSpinBox>
@@ -184,6 +185,13 @@ void TImageForm::BuildPages() {
   connect(pages_, &QTabWidget::currentChanged, this, &TImageForm::ScheduleCommandStates);
 }
 
+void TImageForm::ShowReferenceLength() {
+  const double mm = sample_controller_->referenceMm();
+  commands_.BtnReferenceLength->setText(
+      mm > 0 ? "Эталон длины, мм: " + QLocale(QLocale::Russian).toString(mm) + "..."
+             : QString("Эталон длины, мм..."));
+}
+
 void TImageForm::ConnectCommands() {
   const Commands& c = commands_;
   auto run = [this](auto member) { return [this, member] { RunCommand(member); }; };
@@ -194,6 +202,17 @@ void TImageForm::ConnectCommands() {
   connect(c.dxBarLargeButton3, &QAction::triggered, this,
           run([this] { sample_controller_->SaveResults(); }));
   connect(c.BtnAbout, &QAction::triggered, this, [this] { dialogs_->ShowAbout(); });
+  // "Масштаб": the settings of the next run, remembered by the controller.
+  c.BtnResampleTo300->setChecked(!sample_controller_->keepResolution());
+  connect(c.BtnResampleTo300, &QAction::toggled, this,
+          [this](bool resample) { sample_controller_->setKeepResolution(!resample); });
+  ShowReferenceLength();
+  connect(c.BtnReferenceLength, &QAction::triggered, this, [this] {
+    if (const auto mm = dialogs_->AskReferenceLength(sample_controller_->referenceMm())) {
+      sample_controller_->setReferenceMm(*mm);
+      ShowReferenceLength();
+    }
+  });
   connect(c.BtnJournal, &QAction::triggered, this, [this] {
     JournalDialog dialog(this);
     dialog.exec();

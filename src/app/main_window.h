@@ -106,6 +106,8 @@ class TImageForm : public QMainWindow, public Shell {
 
   void BuildPages();
   void ConnectCommands();
+  /// "Эталон длины, мм..." names the length set, if any.
+  void ShowReferenceLength();
   void ScheduleCommandStates();
   void ShowMainImage();
   void ShowFileName();

@@ -50,6 +50,10 @@ class ScriptedDialogs : public Dialogs {
     proposed_info.push_back(proposed);
     return analysis_info;
   }
+  std::optional<double> AskReferenceLength(double current) override {
+    reference_asked.push_back(current);
+    return reference_length;
+  }
   std::optional<PrintedTo> PrintPages(
       const std::function<void(QPagedPaintDevice&)>& paint) override {
     if (!print_to) return std::nullopt;
@@ -73,6 +77,8 @@ class ScriptedDialogs : public Dialogs {
   std::vector<AnalysisInfo> proposed_info;
   QPagedPaintDevice* print_to = nullptr;
   PrintedTo printed_to{false, "Kyocera"};
+  std::optional<double> reference_length;  ///< "Эталон длины, мм"; nullopt: cancelled
+  std::vector<double> reference_asked;
 };
 
 /// The window with scripted dialogs and recorded messages; a fresh `Traces`.

@@ -138,13 +138,25 @@ SampleController::SampleController(Shell& shell, Dialogs& dialogs, SampleView& v
       album_(album),
       traces_(traces),
       album_controller_(album_controller),
-      segmentation_(StoredSegmentationMode()) {}
+      segmentation_(StoredSegmentationMode()),
+      keep_resolution_(StoredKeepResolution()),
+      reference_mm_(StoredReferenceMm()) {}
 
 void SampleController::setSegmentationMode(SegmentationMode mode) {
   if (mode == segmentation_) return;
   segmentation_ = mode;
   StoreSegmentationMode(mode);
   emit segmentationChanged();
+}
+
+void SampleController::setKeepResolution(bool keep) {
+  keep_resolution_ = keep;
+  StoreKeepResolution(keep);
+}
+
+void SampleController::setReferenceMm(double mm) {
+  reference_mm_ = mm;
+  StoreReferenceMm(mm);
 }
 
 SampleRunReport SampleController::RunSample() {
@@ -193,6 +205,8 @@ SampleRunReport SampleController::RunSampleFilesIn(const QStringList& files,
       follower.Stage(stage);
     };
     options.mask_recipe.mode = mode;
+    options.keep_resolution = keep_resolution_;
+    options.reference_mm = reference_mm_;
     report = SampleRun(paths, source, view_, album_, traces_, options);
   }
   sample_segmentation_.reset();

@@ -33,6 +33,15 @@ class SampleController : public QObject {
   /// plainly took in a worn backing (`ImagesLikelyBacking`), asks once
   /// whether to run the sample again in the robust mode, and does on "Да".
   SampleRunReport RunSampleFiles(const QStringList& files);
+
+  /// "Масштаб": process scans at another resolution as they are (with a
+  /// warning) instead of bringing them to 300 dpi, and the reference length
+  /// to check each image's scale against (0: none). Both remembered between
+  /// sessions; they apply from the next run.
+  bool keepResolution() const { return keep_resolution_; }
+  void setKeepResolution(bool keep);
+  double referenceMm() const { return reference_mm_; }
+  void setReferenceMm(double mm);
   /// "Сохранить результаты..." (`dxBarButton1Click`): the fraction sheet of
   /// `Thumbs` to the chosen file, then opened with its program. Returns true
   /// when a file was written.
@@ -85,6 +94,8 @@ class SampleController : public QObject {
   AnalysisInfo analysis_info_;  // empty sample name: the first image's name
   SegmentationMode segmentation_;
   std::optional<SegmentationMode> sample_segmentation_;
+  bool keep_resolution_;
+  double reference_mm_;
 };
 
 }  // namespace vemo

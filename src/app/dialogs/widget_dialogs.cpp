@@ -1,6 +1,8 @@
 #include "app/dialogs/widget_dialogs.h"
 
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -14,6 +16,7 @@
 #include <QMessageBox>
 #include <QUrl>
 
+#include "album/sample_run.h"
 #include "app/dialogs/image_info_dialog.h"
 #include "app/dialogs/jpeg_form.h"
 #include "app/dialogs/save_form.h"
@@ -136,6 +139,42 @@ std::optional<AnalysisInfo> WidgetDialogs::AskAnalysisInfo(const AnalysisInfo& p
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return AnalysisInfo{sample->text().trimmed().toStdString(),
                       operator_name->text().trimmed().toStdString()};
+}
+
+std::optional<double> WidgetDialogs::AskReferenceLength(double current) {
+  QDialog dialog(parent_);
+  dialog.setWindowTitle("Эталон длины, мм");
+  auto* length = new QDoubleSpinBox;
+  length->setRange(0, kMaxReferenceMm);
+  length->setDecimals(1);
+  length->setSuffix(" мм");
+  length->setSpecialValueText("не проверять");
+  length->setValue(current);
+  auto* note = new QLabel(
+      "Белая полоса или линейка известной длины рядом с зёрнами. На каждом снимке\n"
+      "программа найдёт её, измерит и сообщит разрешение сканера; размеры зёрен\n"
+      "при этом не пересчитываются.");
+  note->setWordWrap(true);
+  auto* form = new QFormLayout;
+  form->addRow("Длина эталона:", length);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
+  ok->setText(texts::kOk);
+  buttons->button(QDialogButtonBox::Cancel)->setText(texts::kCancel);
+  // 0 turns the check off; a reference shorter than 5 mm cannot be measured.
+  const auto usable = [length, ok] {
+    ok->setEnabled(length->value() == 0 || length->value() >= kMinReferenceMm);
+  };
+  QObject::connect(length, &QDoubleSpinBox::valueChanged, &dialog, usable);
+  usable();
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(note);
+  layout->addLayout(form);
+  layout->addWidget(buttons);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return length->value();
 }
 
 std::optional<PrintedTo> WidgetDialogs::PrintPages(

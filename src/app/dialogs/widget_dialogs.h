@@ -29,6 +29,7 @@ class WidgetDialogs : public Dialogs {
   void ShowAbout() override;
   QString SaveProtocolFile() override;
   std::optional<AnalysisInfo> AskAnalysisInfo(const AnalysisInfo& proposed) override;
+  std::optional<double> AskReferenceLength(double current) override;
   std::optional<PrintedTo> PrintPages(
       const std::function<void(QPagedPaintDevice&)>& paint) override;
 
