@@ -182,8 +182,15 @@ std::string ReferenceCheckText(const ReferenceCheck& check) {
   std::string text = name + ": ";
   for (std::size_t i = 0; i < check.strips.size(); ++i) {
     const ReferenceStrip& s = check.strips[i];
-    text += (i ? "; " : "") + OneDecimal(s.length_px) + " пкс, " + OneDecimal(s.dpi) + " dpi (" +
-            OneDecimal(s.deviation_percent, true) + " %)";
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about a
+    // character literal added in front of a temporary string.
+    if (i) text += "; ";
+    text += OneDecimal(s.length_px);
+    text += " пкс, ";
+    text += OneDecimal(s.dpi);
+    text += " dpi (";
+    text += OneDecimal(s.deviation_percent, true);
+    text += " %)";
   }
   if (ReferenceCheckWarns(check))
     text += ". Отклонение от 300 dpi больше 1 %; размеры не пересчитаны";

@@ -460,7 +460,9 @@ void SampleCommandTest::otherResolutionAndDamagedDataAreShown() {
   h.window->commands().dxBarLargeButton1->trigger();
   h.Idle();
   QCOMPARE(h.messages.size(), size_t{2});
-  QCOMPARE(h.messages[0].text, QString("Снимок приведён к 300 dpi (в файле 600 dpi)."));
+  // In a run of several files the window names the file under the text.
+  QCOMPARE(h.messages[0].text, "Снимок приведён к 300 dpi (в файле 600 dpi).\nФайл: \"" + fine +
+                                   "\"");
   QCOMPARE(h.messages[0].type, MessageType::kInformation);
   QCOMPARE(h.messages[1].text,
            "Ошибка чтения файла \"" + damaged + "\": данные изображения повреждены.");
