@@ -55,6 +55,27 @@ std::unique_ptr<QGuiApplication> MakeGuiApplication() {
   return std::make_unique<QGuiApplication>(argc, argv);
 }
 
+// In a run of several images, a message about one of them names it on a
+// line of its own (as the window does) unless the text names it already:
+// "Снимок приведён к 300 dpi (в файле 600 dpi)." alone would not say which.
+class FileNamingHost : public Host {
+ public:
+  explicit FileNamingHost(Host& inner) : inner_(inner) {}
+  void SetFile(const std::string& path) { file_ = path; }
+  void Status(const std::string& text) override { inner_.Status(text); }
+  void Progress(int percent) override { inner_.Progress(percent); }
+  int Message(const std::string& text, const std::string& caption, MessageType type,
+              MessageButtons buttons) override {
+    if (file_.empty() || text.find(file_) != std::string::npos)
+      return inner_.Message(text, caption, type, buttons);
+    return inner_.Message(text + "\nФайл: \"" + file_ + "\"", caption, type, buttons);
+  }
+
+ private:
+  Host& inner_;
+  std::string file_;
+};
+
 }  // namespace
 
 int RunBatch(const BatchOptions& options, std::FILE* out, ConsoleHost& host) {
@@ -132,8 +153,17 @@ int RunBatch(const BatchOptions& options, std::FILE* out, ConsoleHost& host) {
   run_options.side_file_write_hint =
       " Чтобы обработать снимки без файлов .color и .mask, запустите vemo-batch с параметром "
       "--no-side-files.";
-  const SampleRunReport report =
-      SampleRun(options.images, source, view, album, traces, run_options);
+  SampleRunReport report;
+  {
+    FileNamingHost naming(host);
+    ScopedHost scoped_naming(&naming);
+    if (options.images.size() > 1) {
+      run_options.on_stage = [&](RunStage stage, int index) {
+        if (stage != RunStage::kDone) naming.SetFile(options.images[static_cast<std::size_t>(index)]);
+      };
+    }
+    report = SampleRun(options.images, source, view, album, traces, run_options);
+  }
   host.EndProgressLine();
   // A run that stopped at a file lacks that file's objects and the later
   // files': shares computed from the rest would look like the sample's

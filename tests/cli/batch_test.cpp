@@ -496,6 +496,18 @@ TEST_F(BatchTest, SixHundredDpiFileIsResampledUnlessKept) {
   EXPECT_NE(err_.find("\": 600 dpi; размеры рассчитываются для 300 dpi."), std::string::npos)
       << err_;
   EXPECT_NE(ReadFile(dir_ / "c.json").find("\"factor\": [1, 1]"), std::string::npos);
+
+  // In a run of several images each such message names its image.
+  ASSERT_EQ(Run({scan_, fine, "--no-side-files", "--out", dir_.string(), "--reference-mm", "100"}),
+            kExitOk)
+      << err_;
+  EXPECT_NE(err_.find(std::string("Эталон 100 мм не найден.\nФайл: \"") + scan_ + "\"\n"),
+            std::string::npos)
+      << err_;
+  EXPECT_NE(err_.find(std::string("Снимок приведён к 300 dpi (в файле 600 dpi).\nФайл: \"") +
+                      fine + "\"\n"),
+            std::string::npos)
+      << err_;
 }
 
 }  // namespace
