@@ -69,22 +69,6 @@ std::string SizeText(const AnalysedImage& image) {
 }
 
 
-// How the scan was brought to 300 dpi (or kept at its own resolution) and
-// what the scale check found; empty when there is nothing to say.
-std::string ScaleDetails(const AnalysedImage& image) {
-  std::string text;
-  if (!image.resampled.Identity()) {
-    text = ResampledText(image.stated_resolution);
-  } else if (!FactorsTo300Dpi(image.stated_resolution).Identity()) {
-    text = "Разрешение файла " + ResolutionText(image.stated_resolution) +
-           "; обработан без приведения, размеры рассчитаны для 300 dpi.";
-  }
-  if (image.reference) {
-    if (!text.empty()) text += " ";
-    text += ReferenceCheckText(*image.reference);
-  }
-  return text;
-}
 
 Block TextBlock(const QString& text, int pt, bool bold, double height, QColor color = kInk) {
   return {height, [=](QPainter& p, QPointF at, double width) {
@@ -251,7 +235,7 @@ std::vector<Block> ProtocolBlocks(const ProtocolInput& in, const FractionChartDa
     blocks.push_back(TextBlock("     " + Q(ProtocolImageDetails(in.result.images[i])), 8, false, 13, kMuted));
     // Resolution and scale on a line of their own, only when there is
     // something to say.
-    if (const std::string scale = ScaleDetails(in.result.images[i]); !scale.empty())
+    if (const std::string scale = ProtocolScaleDetails(in.result.images[i]); !scale.empty())
       blocks.push_back(TextBlock("     " + Q(scale), 8, false, 13, kMuted));
   }
 
@@ -408,6 +392,21 @@ std::string ProtocolImageDetails(const AnalysedImage& image) {
             std::to_string(*image.threshold1) + " и " + std::to_string(*image.threshold2);
   }
   return line + "; объектов добавлено: " + std::to_string(image.objects_added);
+}
+
+std::string ProtocolScaleDetails(const AnalysedImage& image) {
+  std::string text;
+  if (!image.resampled.Identity()) {
+    text = ResampledText(image.stated_resolution);
+  } else if (!FactorsTo300Dpi(image.stated_resolution).Identity()) {
+    text = "Разрешение файла " + ResolutionText(image.stated_resolution) +
+           "; обработан без приведения, размеры рассчитаны для 300 dpi.";
+  }
+  if (image.reference) {
+    if (!text.empty()) text += " ";
+    text += ReferenceCheckText(*image.reference);
+  }
+  return text;
 }
 
 }  // namespace vemo

@@ -168,6 +168,45 @@ TEST(ProtocolImageDetails, NameTheModeWithItsLevels) {
   }
 }
 
+// The scale line says what was done to the resolution and what the check
+// found, and is empty for a 300-dpi scan without the check.
+TEST(ProtocolScaleDetails, ResolutionAndReference) {
+  ReferenceStrip strip;
+  strip.length_px = 1183.4;
+  strip.dpi = 1183.4 * 25.4 / 100;
+  strip.deviation_percent = (strip.dpi / 300 - 1) * 100;
+  ReferenceCheck found;
+  found.reference_mm = 100;
+  found.strips = {strip};
+  ReferenceCheck missing;
+  missing.reference_mm = 100;
+  struct Case {
+    StatedResolution stated;
+    ResampleFactors resampled;
+    std::optional<ReferenceCheck> reference;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{}, {}, std::nullopt, ""},
+      {{300, 300}, {}, std::nullopt, ""},
+      {{600, 600}, {0.5, 0.5}, std::nullopt, "Снимок приведён к 300 dpi (в файле 600 dpi)."},
+      {{600, 300}, {}, std::nullopt,
+       "Разрешение файла 600 × 300 dpi; обработан без приведения, размеры рассчитаны для "
+       "300 dpi."},
+      {{}, {}, found, "Эталон 100 мм: 1183,4 пкс, 300,6 dpi (+0,2 %)."},
+      {{600, 600}, {0.5, 0.5}, missing,
+       "Снимок приведён к 300 dpi (в файле 600 dpi). Эталон 100 мм не найден."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    AnalysedImage image;
+    image.stated_resolution = c.stated;
+    image.resampled = c.resampled;
+    image.reference = c.reference;
+    EXPECT_EQ(ProtocolScaleDetails(image), c.expected);
+  }
+}
+
 TEST_F(ProtocolTest, PageCountGrowsWithTheAlbum) {
   Build(12);
   const int small = WriteProtocolPdf((dir_ / "small.pdf").string(), Input());
