@@ -192,9 +192,12 @@ std::string ReferenceCheckText(const ReferenceCheck& check) {
     text += OneDecimal(s.deviation_percent, true);
     text += " %)";
   }
-  if (ReferenceCheckWarns(check))
-    text += ". Отклонение от 300 dpi больше 1 %; размеры не пересчитаны";
-  return text + ".";
+  text += ".";
+  if (ReferenceCheckWarns(check)) {
+    text += " ";
+    text += kReferenceWarningText;
+  }
+  return text;
 }
 
 SizeLimitsPx ComputeSampleRunLengths() {

@@ -137,6 +137,9 @@ std::string ReferenceCheckText(const ReferenceCheck& check);
 /// True when the check found a bar that puts the scan more than
 /// `kReferenceWarnPercent` away from 300 dpi.
 bool ReferenceCheckWarns(const ReferenceCheck& check);
+/// The warning sentence that text ends with then.
+inline constexpr const char* kReferenceWarningText =
+    "Отклонение от 300 dpi больше 1 %; размеры не пересчитаны.";
 
 /// "Открыть образец..." after the open dialog: empties the album ("Удалить
 /// всё"), then for each file in order: check, load into `view`, bring to

@@ -233,10 +233,10 @@ std::vector<Block> ProtocolBlocks(const ProtocolInput& in, const FractionChartDa
                                    QFileInfo(Q(in.result.images[i].path)).fileName(),
                                8, false, 12));
     blocks.push_back(TextBlock("     " + Q(ProtocolImageDetails(in.result.images[i])), 8, false, 13, kMuted));
-    // Resolution and scale on a line of their own, only when there is
+    // Resolution and scale on lines of their own, only when there is
     // something to say.
-    if (const std::string scale = ProtocolScaleDetails(in.result.images[i]); !scale.empty())
-      blocks.push_back(TextBlock("     " + Q(scale), 8, false, 13, kMuted));
+    for (const std::string& line : ProtocolScaleDetails(in.result.images[i]))
+      blocks.push_back(TextBlock("     " + Q(line), 8, false, 13, kMuted));
   }
 
   const AlbumCounts& counts = in.result.counts;
@@ -394,19 +394,25 @@ std::string ProtocolImageDetails(const AnalysedImage& image) {
   return line + "; объектов добавлено: " + std::to_string(image.objects_added);
 }
 
-std::string ProtocolScaleDetails(const AnalysedImage& image) {
-  std::string text;
+std::vector<std::string> ProtocolScaleDetails(const AnalysedImage& image) {
+  std::vector<std::string> lines;
   if (!image.resampled.Identity()) {
-    text = ResampledText(image.stated_resolution);
+    lines.push_back(ResampledText(image.stated_resolution));
   } else if (!FactorsTo300Dpi(image.stated_resolution).Identity()) {
-    text = "Разрешение файла " + ResolutionText(image.stated_resolution) +
-           "; обработан без приведения, размеры рассчитаны для 300 dpi.";
+    lines.push_back("Разрешение файла " + ResolutionText(image.stated_resolution) +
+                    "; обработан без приведения, размеры рассчитаны для 300 dpi.");
   }
   if (image.reference) {
-    if (!text.empty()) text += " ";
-    text += ReferenceCheckText(*image.reference);
+    std::string text = ReferenceCheckText(*image.reference);
+    const std::size_t warning = text.find(kReferenceWarningText);
+    if (warning != std::string::npos && warning > 0) {
+      lines.push_back(text.substr(0, warning - 1));
+      lines.push_back(text.substr(warning));
+    } else {
+      lines.push_back(std::move(text));
+    }
   }
-  return text;
+  return lines;
 }
 
 }  // namespace vemo

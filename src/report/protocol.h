@@ -18,10 +18,11 @@ namespace vemo {
 /// size, background, the segmentation mode with its thresholds or levels
 /// (or the stored mask), objects added.
 std::string ProtocolImageDetails(const AnalysedImage& image);
-/// The line under it about the scale: how the scan was brought to 300 dpi
-/// (or kept at its own resolution) and what the scale check found; empty
-/// when there is nothing to say, as for a 300-dpi scan without the check.
-std::string ProtocolScaleDetails(const AnalysedImage& image);
+/// The lines under it about the scale: how the scan was brought to 300 dpi
+/// (or kept at its own resolution), what the scale check found, and its
+/// warning, each on a line of its own so that none is cut; none for a
+/// 300-dpi scan without the check.
+std::vector<std::string> ProtocolScaleDetails(const AnalysedImage& image);
 
 /// Everything a protocol shows besides the album itself.
 struct ProtocolInput {

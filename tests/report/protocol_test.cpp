@@ -168,37 +168,47 @@ TEST(ProtocolImageDetails, NameTheModeWithItsLevels) {
   }
 }
 
-// The scale line says what was done to the resolution and what the check
-// found, and is empty for a 300-dpi scan without the check.
+// The scale lines say what was done to the resolution and what the check
+// found, the warning on a line of its own; none for a 300-dpi scan without
+// the check.
 TEST(ProtocolScaleDetails, ResolutionAndReference) {
-  ReferenceStrip strip;
-  strip.length_px = 1183.4;
-  strip.dpi = 1183.4 * 25.4 / 100;
-  strip.deviation_percent = (strip.dpi / 300 - 1) * 100;
+  auto strip = [](double length_px) {
+    ReferenceStrip s;
+    s.length_px = length_px;
+    s.dpi = length_px * 25.4 / 100;
+    s.deviation_percent = (s.dpi / 300 - 1) * 100;
+    return s;
+  };
   ReferenceCheck found;
   found.reference_mm = 100;
-  found.strips = {strip};
+  found.strips = {strip(1183.4)};
+  ReferenceCheck off = found;
+  off.strips.push_back(strip(1120));
   ReferenceCheck missing;
   missing.reference_mm = 100;
+  using Lines = std::vector<std::string>;
   struct Case {
     StatedResolution stated;
     ResampleFactors resampled;
     std::optional<ReferenceCheck> reference;
-    const char* expected;
+    Lines expected;
   };
   const Case cases[] = {
-      {{}, {}, std::nullopt, ""},
-      {{300, 300}, {}, std::nullopt, ""},
-      {{600, 600}, {0.5, 0.5}, std::nullopt, "Снимок приведён к 300 dpi (в файле 600 dpi)."},
+      {{}, {}, std::nullopt, {}},
+      {{300, 300}, {}, std::nullopt, {}},
+      {{600, 600}, {0.5, 0.5}, std::nullopt, {"Снимок приведён к 300 dpi (в файле 600 dpi)."}},
       {{600, 300}, {}, std::nullopt,
-       "Разрешение файла 600 × 300 dpi; обработан без приведения, размеры рассчитаны для "
-       "300 dpi."},
-      {{}, {}, found, "Эталон 100 мм: 1183,4 пкс, 300,6 dpi (+0,2 %)."},
+       {"Разрешение файла 600 × 300 dpi; обработан без приведения, размеры рассчитаны для "
+        "300 dpi."}},
+      {{}, {}, found, {"Эталон 100 мм: 1183,4 пкс, 300,6 dpi (+0,2 %)."}},
+      {{}, {}, off,
+       {"Эталон 100 мм: 1183,4 пкс, 300,6 dpi (+0,2 %); 1120,0 пкс, 284,5 dpi (-5,2 %).",
+        "Отклонение от 300 dpi больше 1 %; размеры не пересчитаны."}},
       {{600, 600}, {0.5, 0.5}, missing,
-       "Снимок приведён к 300 dpi (в файле 600 dpi). Эталон 100 мм не найден."},
+       {"Снимок приведён к 300 dpi (в файле 600 dpi).", "Эталон 100 мм не найден."}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.expected);
+    SCOPED_TRACE(testing::PrintToString(c.expected));
     AnalysedImage image;
     image.stated_resolution = c.stated;
     image.resampled = c.resampled;
