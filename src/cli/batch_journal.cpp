@@ -19,14 +19,9 @@ void RecordBatchRun(const BatchOptions& options, const SampleRunReport& report,
     static char* argv[] = {name, nullptr};
     app = std::make_unique<QCoreApplication>(argc, argv);
   }
-  AnalysisRecord analysis = DescribeAnalysis(AnalysisResultOf(report, album), album, traces);
+  AnalysisRecord analysis = DescribeAnalysis(AnalysisResultOf(report, album), album, traces,
+                                             AnalysisInfoOf(options), filter_ran, started_at);
   AddImageFileFacts(analysis);
-  const AnalysisInfo info = AnalysisInfoOf(options);
-  analysis.sample = info.sample;
-  if (!info.operator_name.empty()) analysis.operator_name = info.operator_name;
-  analysis.filter_ran = filter_ran;
-  analysis.started_at = started_at;
-  analysis.finished_at = JournalTimestampNow();
   Journal journal(options.journal);
   journal.Record(analysis);
 }

@@ -59,14 +59,8 @@ void WriteChart(BatchResults& run, const std::string& path) {
 }
 
 void WriteReport(BatchResults& run, const std::string& path) {
-  ProtocolInput protocol;
-  protocol.info = AnalysisInfoOf(run.options);
-  protocol.analysed_at = ProtocolTimestampNow();
-  protocol.program = ProtocolProgramName();
-  protocol.result = run.result;
-  protocol.album = &run.album;
-  protocol.traces = &run.traces;
-  WriteProtocolPdf(path, protocol);
+  WriteProtocolPdf(path,
+                   ProtocolInputOf(AnalysisInfoOf(run.options), run.result, run.album, run.traces));
 }
 
 // Last, once the files are there: a journal that cannot be written (server

@@ -74,6 +74,24 @@ AnalysisRecord DescribeAnalysis(const AnalysisResult& result, const Album& album
   return a;
 }
 
+AnalysisRecord DescribeAnalysis(const AnalysisResult& result, const Album& album,
+                                const TTraces& traces, const AnalysisInfo& info,
+                                bool filter_ran, const std::string& started_at) {
+  AnalysisRecord analysis = DescribeAnalysis(result, album, traces);
+  if (info.sample.empty()) {
+    std::vector<std::string> paths;
+    for (const AnalysedImage& f : result.images) paths.push_back(f.path);
+    analysis.sample = DefaultSampleName(paths);
+  } else {
+    analysis.sample = info.sample;
+  }
+  if (!info.operator_name.empty()) analysis.operator_name = info.operator_name;
+  analysis.filter_ran = filter_ran;
+  analysis.started_at = started_at.empty() ? JournalTimestampNow() : started_at;
+  analysis.finished_at = JournalTimestampNow();
+  return analysis;
+}
+
 void AddImageFileFacts(AnalysisRecord& analysis) {
   for (JournalImage& image : analysis.images) {
     // The journal outlives the working folder of the run.

@@ -12,6 +12,7 @@
 #include <QPdfWriter>
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "core/host.h"
 #include "export/byte_stream.h"
@@ -300,6 +301,18 @@ std::vector<Placed> Paginate(const std::vector<Block>& blocks, double top, doubl
 }
 
 }  // namespace
+
+ProtocolInput ProtocolInputOf(const AnalysisInfo& info, AnalysisResult result, const Album& album,
+                              const TTraces& traces, const std::string& analysed_at) {
+  ProtocolInput in;
+  in.info = info;
+  in.analysed_at = analysed_at.empty() ? ProtocolTimestampNow() : analysed_at;
+  in.program = ProtocolProgramName();
+  in.result = std::move(result);
+  in.album = &album;
+  in.traces = &traces;
+  return in;
+}
 
 int PaintProtocol(QPagedPaintDevice& device, const ProtocolInput& input) {
   const FractionChartData chart =

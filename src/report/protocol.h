@@ -38,6 +38,11 @@ struct ProtocolInput {
   const TTraces* traces = nullptr;
 };
 
+/// The protocol of `result` as both front ends print it: the program's name,
+/// and `analysed_at` or, when empty, now. `album` and `traces` must outlive it.
+ProtocolInput ProtocolInputOf(const AnalysisInfo& info, AnalysisResult result, const Album& album,
+                              const TTraces& traces, const std::string& analysed_at = {});
+
 /// The protocol's pages on `device` (A4 portrait is the caller's setting;
 /// any page size works): title, sample, operator, date, program, one line
 /// per image, object counts, the fraction table, the fraction chart and

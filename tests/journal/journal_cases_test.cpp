@@ -336,3 +336,40 @@ INSTANTIATE_TEST_SUITE_P(Backends, JournalCases,
 
 }  // namespace
 }  // namespace vemo::test
+
+namespace vemo::test {
+namespace {
+
+// The window and vemo-batch put the same record in the journal: who analysed
+// what as given, or the first image's name and no operator; the run's start
+// as given, or now.
+TEST(AnalysisRecordOfBothFrontEnds, SampleOperatorAndTimesAsGivenOrByDefault) {
+  const RunAlbum run = MakeRunAlbum();
+  ASSERT_FALSE(run.files.empty());
+  const AnalysisResult result = AnalysisResultOf(run.files, run.album);
+  const std::string first = DefaultSampleName({run.files.front().path});
+  struct Case {
+    AnalysisInfo info;
+    std::string started_at;
+    std::string sample;
+    std::optional<std::string> operator_name;
+  };
+  const Case cases[] = {
+      {{"Партия 7", "Иванова"}, "2026-12-01T09:30:00.000Z", "Партия 7", "Иванова"},
+      {{"", ""}, "", first, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const AnalysisRecord a =
+        DescribeAnalysis(result, run.album, run.traces, c.info, true, c.started_at);
+    EXPECT_EQ(a.sample, c.sample);
+    EXPECT_EQ(a.operator_name, c.operator_name);
+    EXPECT_TRUE(a.filter_ran);
+    EXPECT_FALSE(a.started_at.empty());
+    if (!c.started_at.empty()) EXPECT_EQ(a.started_at, c.started_at);
+    EXPECT_GE(a.finished_at, a.started_at);
+    EXPECT_EQ(a.images.size(), run.files.size());
+  }
+}
+
+}  // namespace
+}  // namespace vemo::test

@@ -45,20 +45,10 @@ void JournalRecorder::Record(const Album& album, const TTraces& traces, const An
   // Refused addresses are told before any work, and never taken for a folder.
   const bool file = ParseJournalName(name.toStdString()).kind == JournalLocation::Kind::kSqlite;
 
-  AnalysisRecord analysis = DescribeAnalysis(AnalysisResultOf(files_, album), album, traces);
+  AnalysisRecord analysis = DescribeAnalysis(AnalysisResultOf(files_, album), album, traces, info,
+                                             !album.fThumbs.IsEmpty(), started_at_);
   const bool read_files = !images_;
   if (!read_files) analysis.images = *images_;
-  if (info.sample.empty()) {
-    std::vector<std::string> paths;
-    for (const SampleFileReport& f : files_) paths.push_back(f.path);
-    analysis.sample = DefaultSampleName(paths);
-  } else {
-    analysis.sample = info.sample;
-  }
-  if (!info.operator_name.empty()) analysis.operator_name = info.operator_name;
-  analysis.filter_ran = !album.fThumbs.IsEmpty();
-  analysis.started_at = started_at_.empty() ? JournalTimestampNow() : started_at_;
-  analysis.finished_at = JournalTimestampNow();
 
   const std::optional<std::int64_t> replace = recorded_in_ == name ? id_ : std::nullopt;
   std::int64_t id = 0;

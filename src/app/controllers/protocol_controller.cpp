@@ -32,14 +32,7 @@ void ProtocolController::SampleOpened(const SampleRunReport& report) {
 }
 
 ProtocolInput ProtocolController::Input(const AnalysisInfo& info) const {
-  ProtocolInput in;
-  in.info = info;
-  in.analysed_at = analysed_at_.empty() ? ProtocolTimestampNow() : analysed_at_;
-  in.program = ProtocolProgramName();
-  in.result = AnalysisResultOf(images_, album_);
-  in.album = &album_;
-  in.traces = &traces_;
-  return in;
+  return ProtocolInputOf(info, AnalysisResultOf(images_, album_), album_, traces_, analysed_at_);
 }
 
 std::optional<AnalysisInfo> ProtocolController::Ask() {
