@@ -55,7 +55,7 @@ void WriteContactSheet(BatchResults& run, const std::string& path) {
 }
 
 void WriteChart(BatchResults& run, const std::string& path) {
-  SaveFractionCharts(path, FractionChartDataOf(run.objects));
+  SaveFractionCharts(path, FractionChartDataOf(run.album, run.traces));
 }
 
 void WriteReport(BatchResults& run, const std::string& path) {

@@ -83,6 +83,10 @@ FractionChartData FractionChartDataOf(std::span<const FractionObject> objects) {
   return data;
 }
 
+FractionChartData FractionChartDataOf(const Album& album, const TTraces& traces) {
+  return FractionChartDataOf(FractionObjectsOf(album.Thumbs, traces));
+}
+
 std::string PercentText(double share) {
   if (!std::isfinite(share)) return "—";
   return DecimalComma(100.0 * share, 2) + " %";

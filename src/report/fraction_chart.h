@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "album/album.h"
 #include "export/fraction_results.h"
+#include "objects/vemo_trace.h"
 
 class QPainter;
 
@@ -30,6 +32,9 @@ struct FractionChartData {
 
 /// The album objects' table (the fraction results' own) and histogram.
 FractionChartData FractionChartDataOf(std::span<const FractionObject> objects);
+/// The same of the album's objects (the view `Thumbs`): what the panel, the
+/// protocol and the chart file all show of an analysis.
+FractionChartData FractionChartDataOf(const Album& album, const TTraces& traces);
 
 /// A share as a percentage with two decimals and a decimal comma: 0.12345 ->
 /// "12,35 %"; not a number (empty album) -> "—".

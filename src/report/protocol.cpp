@@ -316,7 +316,7 @@ ProtocolInput ProtocolInputOf(const AnalysisInfo& info, AnalysisResult result, c
 
 int PaintProtocol(QPagedPaintDevice& device, const ProtocolInput& input) {
   const FractionChartData chart =
-      FractionChartDataOf(FractionObjectsOf(input.album->Thumbs, *input.traces));
+      FractionChartDataOf(*input.album, *input.traces);
   // Points to device pixels.
   const double scale = device.logicalDpiX() / 72.0;
   const double page_width = device.width() / scale;

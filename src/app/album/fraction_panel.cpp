@@ -113,7 +113,7 @@ FractionPanel::FractionPanel(const Album* album, const TTraces* traces, QWidget*
 }
 
 void FractionPanel::refresh() {
-  data_ = FractionChartDataOf(FractionObjectsOf(album_->Thumbs, *traces_));
+  data_ = FractionChartDataOf(*album_, *traces_);
   // Cells are written only where their text changed.
   const auto set = [this](int row, int column, QTableWidgetItem* fresh) {
     const QTableWidgetItem* old = table_->item(row, column);
