@@ -46,16 +46,15 @@ AnalysisRecord AnalysisOf400Objects() {
   a.program_version = JournalProgramVersion();
   a.started_at = a.finished_at = "2026-12-13T08:00:00.000Z";
   a.objects_album = 400;
-  JournalImage image;
+  AnalysedImage image;
   image.path = "/data/scans/partiya17.tif";
-  image.file_size = 26091520;
-  image.sha256 = std::string(64, 'f');
   image.width_px = 2480;
   image.height_px = 3508;
   image.threshold1 = 48;
   image.threshold2 = 5;
   image.objects_added = 400;
   a.images.push_back(image);
+  a.image_files.push_back({26091520, std::string(64, 'f')});
   for (int i = 0; i < 400; ++i) {
     JournalObject o;
     o.number = i + 1;

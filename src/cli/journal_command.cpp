@@ -149,7 +149,9 @@ void PrintAnalysis(const AnalysisRecord& a, std::FILE* out) {
   std::fprintf(out, "Объектов в альбоме: %d, удалено фильтром: %d\n", a.objects_album,
                a.objects_filter);
   std::fputs("Изображения:\n", out);
-  for (const JournalImage& i : a.images) {
+  for (std::size_t k = 0; k < a.images.size(); ++k) {
+    const AnalysedImage& i = a.images[k];
+    const ImageFileDigest file = k < a.image_files.size() ? a.image_files[k] : ImageFileDigest{};
     std::string thresholds = i.mask_from_file || !i.threshold1
                                  ? std::string("маска из файла")
                                  : std::string(a.segmentation == SegmentationMode::kRobust
@@ -158,8 +160,8 @@ void PrintAnalysis(const AnalysisRecord& a, std::FILE* out) {
                                        std::to_string(*i.threshold1) + ", " +
                                        std::to_string(i.threshold2.value_or(-1));
     std::fprintf(out, "  %d. %s\n     %d x %d, %lld байт, SHA-256 %s\n     фон R%d G%d B%d, %s, объектов %d\n",
-                 i.position + 1, i.path.c_str(), i.width_px, i.height_px,
-                 static_cast<long long>(i.file_size), i.sha256.empty() ? "-" : i.sha256.c_str(),
+                 static_cast<int>(k) + 1, i.path.c_str(), i.width_px, i.height_px,
+                 static_cast<long long>(file.size), file.sha256.empty() ? "-" : file.sha256.c_str(),
                  i.background.r, i.background.g, i.background.b, thresholds.c_str(),
                  i.objects_added);
   }

@@ -17,22 +17,12 @@ AnalysisRecord DescribeAnalysis(const AnalysisResult& result, const Album& album
   std::vector<int> image_of(traces.size(), 0);
   for (std::size_t k = 0; k < files.size(); ++k) {
     const AnalysedImage& f = files[k];
-    JournalImage image;
-    image.position = static_cast<int>(k);
-    image.path = f.path;
-    image.width_px = f.width_px;
-    image.height_px = f.height_px;
-    image.background = f.background;
-    if (f.threshold1) image.threshold1 = *f.threshold1;
-    if (f.threshold2) image.threshold2 = *f.threshold2;
-    image.mask_from_file = f.mask_from_file;
-    image.objects_added = f.objects_added;
-    a.images.push_back(image);
+    a.images.push_back(f);
     // One recipe for the whole run.
     a.segmentation = f.segmentation;
     for (int i = f.first_object; i < f.first_object + f.objects_added; ++i) {
       if (i >= 0 && static_cast<std::size_t>(i) < traces.size())
-        image_of[static_cast<std::size_t>(i)] = image.position;
+        image_of[static_cast<std::size_t>(i)] = static_cast<int>(k);
     }
   }
 
@@ -93,14 +83,15 @@ AnalysisRecord DescribeAnalysis(const AnalysisResult& result, const Album& album
 }
 
 void AddImageFileFacts(AnalysisRecord& analysis) {
-  for (JournalImage& image : analysis.images) {
+  analysis.image_files.assign(analysis.images.size(), ImageFileDigest{});
+  for (std::size_t k = 0; k < analysis.images.size(); ++k) {
+    AnalysedImage& image = analysis.images[k];
     // The journal outlives the working folder of the run.
     image.path = QFileInfo(QString::fromStdString(image.path)).absoluteFilePath().toStdString();
     QFile file(QString::fromStdString(image.path));
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file)) continue;
-    image.file_size = file.size();
-    image.sha256 = hash.result().toHex().toStdString();
+    analysis.image_files[k] = {file.size(), hash.result().toHex().toStdString()};
   }
 }
 

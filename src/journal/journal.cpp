@@ -38,12 +38,13 @@ std::optional<std::string> OptionalStd(const QVariant& v) {
   if (v.isNull()) return std::nullopt;
   return Std(v);
 }
-std::optional<int> OptionalInt(const QVariant& v) {
+// A mask level (0..255), NULL when the mask came from its file.
+std::optional<std::uint8_t> OptionalLevel(const QVariant& v) {
   if (v.isNull()) return std::nullopt;
-  return v.toInt();
+  return static_cast<std::uint8_t>(v.toInt());
 }
-QVariant OptionalIntValue(const std::optional<int>& v) {
-  return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::Int));
+QVariant OptionalLevelValue(const std::optional<std::uint8_t>& v) {
+  return v ? QVariant(int(*v)) : QVariant(QMetaType(QMetaType::Int));
 }
 
 QString ModeText(SegmentationMode mode) {
@@ -335,13 +336,15 @@ std::int64_t Journal::Record(const AnalysisRecord& a, std::optional<std::int64_t
           "INSERT INTO images (analysis_id, position, path, file_size, sha256, width, height,"
           " background_r, background_g, background_b, threshold1, threshold2, mask_from_file,"
           " objects_added) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-      for (const JournalImage& i : a.images) {
-        Run(image, {qint64(id), i.position, Text(i.path),
-                    i.file_size >= 0 ? QVariant(qint64(i.file_size)) : QVariant(QMetaType(QMetaType::LongLong)),
-                    i.sha256.empty() ? QVariant(QMetaType(QMetaType::QString)) : Text(i.sha256),
+      for (std::size_t k = 0; k < a.images.size(); ++k) {
+        const AnalysedImage& i = a.images[k];
+        const ImageFileDigest file = k < a.image_files.size() ? a.image_files[k] : ImageFileDigest{};
+        Run(image, {qint64(id), int(k), Text(i.path),
+                    file.size >= 0 ? QVariant(qint64(file.size)) : QVariant(QMetaType(QMetaType::LongLong)),
+                    file.sha256.empty() ? QVariant(QMetaType(QMetaType::QString)) : Text(file.sha256),
                     i.width_px, i.height_px, int(i.background.r), int(i.background.g),
-                    int(i.background.b), OptionalIntValue(i.threshold1),
-                    OptionalIntValue(i.threshold2), int(i.mask_from_file), i.objects_added});
+                    int(i.background.b), OptionalLevelValue(i.threshold1),
+                    OptionalLevelValue(i.threshold2), int(i.mask_from_file), i.objects_added});
       }
       fraction.prepare(
           "INSERT INTO fractions (analysis_id, fraction, area_share, count_share, objects,"
@@ -464,22 +467,25 @@ std::optional<AnalysisRecord> Journal::Load(std::int64_t id) {
                             {qint64(id)});
     const ColumnsByName images_row(images);
     while (images.next()) {
-      JournalImage i;
-      i.position = images_row["position"].toInt();
+      AnalysedImage i;
+      ImageFileDigest file;
       i.path = Std(images_row["path"]);
       const QVariant file_size = images_row["file_size"];
-      i.file_size = file_size.isNull() ? -1 : file_size.toLongLong();
-      i.sha256 = Std(images_row["sha256"]);
+      file.size = file_size.isNull() ? -1 : file_size.toLongLong();
+      file.sha256 = Std(images_row["sha256"]);
+      i.segmentation = a.segmentation;
       i.width_px = images_row["width"].toInt();
       i.height_px = images_row["height"].toInt();
       i.background = {static_cast<std::uint8_t>(images_row["background_b"].toInt()),
                       static_cast<std::uint8_t>(images_row["background_g"].toInt()),
                       static_cast<std::uint8_t>(images_row["background_r"].toInt())};
-      i.threshold1 = OptionalInt(images_row["threshold1"]);
-      i.threshold2 = OptionalInt(images_row["threshold2"]);
+      i.threshold1 = OptionalLevel(images_row["threshold1"]);
+      i.threshold2 = OptionalLevel(images_row["threshold2"]);
       i.mask_from_file = images_row["mask_from_file"].toInt() != 0;
       i.objects_added = images_row["objects_added"].toInt();
+      i.first_object = a.images.empty() ? 0 : a.images.back().first_object + a.images.back().objects_added;
       a.images.push_back(std::move(i));
+      a.image_files.push_back(std::move(file));
     }
     QSqlQuery fractions = Exec(db_,
                                "SELECT fraction, area_share, count_share, objects, lower_mm"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "album/album.h"
+#include "album/analysis_result.h"
 #include "core/image24.h"
 #include "export/fraction_results.h"
 #include "objects/vemo_trace.h"
@@ -15,24 +16,13 @@
 
 namespace vemo {
 
-/// One image of an analysis as the journal keeps it.
-struct JournalImage {
-  int position = 0;  ///< 0 for the first image of the run
-  std::string path;
-  std::int64_t file_size = -1;  ///< -1 when the file could not be read
-  std::string sha256;           ///< lower-case hex; empty when the file could not be read
-  int width_px = 0;
-  int height_px = 0;
-  Bgr background{};
-  /// The two levels of mask building (the thresholds in the standard mode,
-  /// the edge and seed levels in the robust one); absent when the mask came
-  /// from its file.
-  std::optional<int> threshold1;
-  std::optional<int> threshold2;
-  bool mask_from_file = false;
-  int objects_added = 0;
+/// What the journal adds to an image of the analysis: the scan file as it
+/// was when recorded.
+struct ImageFileDigest {
+  std::int64_t size = -1;  ///< -1 when the file could not be read
+  std::string sha256;      ///< lower-case hex; empty when the file could not be read
 
-  friend bool operator==(const JournalImage&, const JournalImage&) = default;
+  friend bool operator==(const ImageFileDigest&, const ImageFileDigest&) = default;
 };
 
 /// One object of the album as the journal keeps it: enough to recompute the
@@ -73,7 +63,12 @@ struct AnalysisRecord {
   SegmentationMode segmentation = SegmentationMode::kStandard;
   int objects_album = 0;   ///< items of "Альбом"
   int objects_filter = 0;  ///< items of "Объекты удалённые фильтром"
-  std::vector<JournalImage> images;
+  /// The run's own records of its images (paths made absolute), in order;
+  /// read back, each holds what the journal keeps: path, size, background,
+  /// levels or stored mask, mode, objects added (and its first object).
+  std::vector<AnalysedImage> images;
+  /// The files of `images`, index by index.
+  std::vector<ImageFileDigest> image_files;
   /// The bounds the shares were computed with; analyses made with other
   /// bounds compare only fraction by fraction, each with its own ranges.
   FractionScheme scheme = Fractions();

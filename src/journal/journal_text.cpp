@@ -67,9 +67,8 @@ std::string AnalysisObjectsCsv(const std::vector<AnalysisRecord>& analyses) {
   for (const AnalysisRecord& a : analyses) {
     for (const JournalObject& o : a.objects) {
       std::string image;
-      for (const JournalImage& i : a.images) {
-        if (i.position == o.image_position) image = i.path;
-      }
+      if (o.image_position >= 0 && static_cast<std::size_t>(o.image_position) < a.images.size())
+        image = a.images[static_cast<std::size_t>(o.image_position)].path;
       std::string row;
       Add(row, std::to_string(a.id));
       Add(row, CsvField(a.sample));

@@ -92,8 +92,9 @@ TEST_P(BatchJournal, RecordsTheRunWithSampleOperatorAndImages) {
   EXPECT_LE(a->started_at, a->finished_at);
   ASSERT_EQ(a->images.size(), 1u);
   EXPECT_EQ(a->images[0].path, fs::absolute(scan_).string());
-  EXPECT_EQ(a->images[0].file_size, static_cast<std::int64_t>(fs::file_size(scan_)));
-  EXPECT_EQ(a->images[0].sha256.size(), 64u);
+  ASSERT_EQ(a->image_files.size(), 1u);
+  EXPECT_EQ(a->image_files[0].size, static_cast<std::int64_t>(fs::file_size(scan_)));
+  EXPECT_EQ(a->image_files[0].sha256.size(), 64u);
   EXPECT_EQ(a->images[0].width_px, 500);
   EXPECT_EQ(a->images[0].height_px, 400);
   EXPECT_EQ(a->objects_album + a->objects_filter, static_cast<int>(a->objects.size()));

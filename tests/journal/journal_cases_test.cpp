@@ -8,6 +8,7 @@
 #include <iterator>
 #include <map>
 #include <thread>
+#include <tuple>
 
 #include "export/fraction_results.h"
 #include "journal/journal.h"
@@ -44,6 +45,27 @@ std::map<std::pair<int, int>, std::uint64_t> SheetNumbers(const std::string& xls
   return cells;
 }
 
+// What the journal keeps of each image comes back as recorded.
+void ExpectSameImages(const std::vector<AnalysedImage>& back, const std::vector<AnalysedImage>& recorded) {
+  ASSERT_EQ(back.size(), recorded.size());
+  for (std::size_t k = 0; k < recorded.size(); ++k) {
+    SCOPED_TRACE(k);
+    const AnalysedImage& in = recorded[k];
+    const AnalysedImage& out = back[k];
+    EXPECT_EQ(out.path, in.path);
+    EXPECT_EQ(out.width_px, in.width_px);
+    EXPECT_EQ(out.height_px, in.height_px);
+    EXPECT_EQ(std::tie(out.background.r, out.background.g, out.background.b),
+              std::tie(in.background.r, in.background.g, in.background.b));
+    EXPECT_EQ(out.threshold1, in.threshold1);
+    EXPECT_EQ(out.threshold2, in.threshold2);
+    EXPECT_EQ(out.mask_from_file, in.mask_from_file);
+    EXPECT_EQ(out.segmentation, in.segmentation);
+    EXPECT_EQ(out.first_object, in.first_object);
+    EXPECT_EQ(out.objects_added, in.objects_added);
+  }
+}
+
 class JournalCases : public ::testing::TestWithParam<Backend> {
  protected:
   void SetUp() override {
@@ -68,8 +90,12 @@ TEST_P(JournalCases, FractionsComeBackBitForBitAsTheSheetHasThem) {
   AnalysisRecord recorded = RecordOf(run, "Партия 17");
   recorded.operator_name = "Иванова";
   recorded.filter_ran = true;
-  recorded.images[0].sha256 = std::string(64, 'a');
-  recorded.images[0].file_size = 123456789012;
+  // The first file read, the second not (a missing level stays missing).
+  ASSERT_GE(recorded.images.size(), 2u);
+  recorded.image_files = {{123456789012, std::string(64, 'a')}, {}};
+  recorded.images[1].mask_from_file = true;
+  recorded.images[1].threshold1.reset();
+  recorded.images[1].threshold2.reset();
   Journal journal(name_);
   const std::int64_t id = journal.Record(recorded);
 
@@ -92,7 +118,8 @@ TEST_P(JournalCases, FractionsComeBackBitForBitAsTheSheetHasThem) {
   EXPECT_EQ(back->operator_name, "Иванова");
   EXPECT_TRUE(back->filter_ran);
   EXPECT_EQ(back->objects_album, run.album.Thumbs.Count());
-  EXPECT_EQ(back->images, recorded.images);
+  ExpectSameImages(back->images, recorded.images);
+  EXPECT_EQ(back->image_files, recorded.image_files);
   EXPECT_EQ(back->objects, recorded.objects);
   EXPECT_EQ(back->started_at, recorded.started_at);
   EXPECT_EQ(back->program_version, recorded.program_version);
@@ -247,7 +274,8 @@ TEST_P(JournalCases, AFailedReplacementKeepsTheEarlierRecord) {
   EXPECT_EQ(after->sample, "первая запись");
   EXPECT_EQ(after->finished_at, before->finished_at);
   EXPECT_EQ(after->objects_album, before->objects_album);
-  EXPECT_EQ(after->images, before->images);
+  ExpectSameImages(after->images, before->images);
+  EXPECT_EQ(after->image_files, before->image_files);
   EXPECT_EQ(after->objects, before->objects);
   for (int f = 0; f < kFractionCount; ++f)
     EXPECT_EQ(after->fractions[f].area_share, before->fractions[f].area_share);

@@ -48,7 +48,10 @@ void JournalRecorder::Record(const Album& album, const TTraces& traces, const An
   AnalysisRecord analysis = DescribeAnalysis(AnalysisResultOf(files_, album), album, traces, info,
                                              !album.fThumbs.IsEmpty(), started_at_);
   const bool read_files = !images_;
-  if (!read_files) analysis.images = *images_;
+  if (!read_files) {
+    analysis.images = *images_;
+    analysis.image_files = image_files_;
+  }
 
   const std::optional<std::int64_t> replace = recorded_in_ == name ? id_ : std::nullopt;
   std::int64_t id = 0;
@@ -61,7 +64,10 @@ void JournalRecorder::Record(const Album& album, const TTraces& traces, const An
     Journal journal(name.toStdString());
     id = journal.Record(analysis, replace);
   });
-  if (read_files) images_ = analysis.images;
+  if (read_files) {
+    images_ = analysis.images;
+    image_files_ = analysis.image_files;
+  }
   id_ = id;
   recorded_in_ = name;
 }

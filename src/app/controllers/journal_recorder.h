@@ -36,7 +36,10 @@ class JournalRecorder {
  private:
   std::vector<SampleFileReport> files_;
   std::string started_at_;
-  std::optional<std::vector<JournalImage>> images_;  // read once per sample
+  // The images with their paths made absolute and their files' digests:
+  // read once per sample.
+  std::optional<std::vector<AnalysedImage>> images_;
+  std::vector<ImageFileDigest> image_files_;
   std::optional<std::int64_t> id_;
   QString recorded_in_;  // the journal `id_` belongs to
 };
