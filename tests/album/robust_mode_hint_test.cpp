@@ -4,7 +4,7 @@
 
 #include "core/host.h"
 #include "core/units.h"
-#include "support/memory_image_source.h"
+#include "support/memory_run.h"
 #include "support/recording_host.h"
 #include "support/synthetic_scan.h"
 
@@ -37,19 +37,13 @@ TEST(ImagesLikelyBacking, GeneratedPagesAreNotNamed) {
     o.scratch_count = c.scratches;
     o.seed = 21;
     MemoryImageSource source("page.png", MakeSyntheticScan(o).image);
-    RecordingHost host;
-    ScopedHost scoped(&host);
-    SampleView view;
-    Album album;
-    TTraces traces;
     SampleRunOptions options;
-    options.use_side_files = false;
     options.mask_recipe.mode = c.mode;
-    const SampleRunReport report = SampleRun({"page.png"}, source, view, album, traces, options);
-    ASSERT_TRUE(report.completed);
+    const auto run = RunInMemory(source, {"page.png"}, options);
+    ASSERT_TRUE(run->report.completed);
     const std::vector<std::string> named =
-        ImagesLikelyBacking(report.files, traces, kThinnestGrainPx);
-    EXPECT_TRUE(named.empty()) << report.files[0].objects_added << " objects";
+        ImagesLikelyBacking(run->report.files, run->traces, kThinnestGrainPx);
+    EXPECT_TRUE(named.empty()) << run->report.files[0].objects_added << " objects";
   }
 }
 

@@ -53,12 +53,8 @@ double NumberCell(const std::string& xls, std::size_t offset) {
 
 class BatchTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("vemo_batch_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+  // The small page every test scans (at 300 dpi unless a test scales it).
+  static SyntheticScanOptions ScanOptions() {
     SyntheticScanOptions o;
     o.width_px = 600;
     o.height_px = 450;
@@ -66,8 +62,18 @@ class BatchTest : public ::testing::Test {
     o.min_thickness_px = 35;
     o.max_thickness_px = 71;
     o.seed = 11;
+    return o;
+  }
+
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("vemo_batch_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
     scan_ = (dir_ / "scan.png").string();
-    ASSERT_TRUE(ToQImage(MakeSyntheticScan(o).image).save(QString::fromStdString(scan_)));
+    ASSERT_TRUE(
+        ToQImage(MakeSyntheticScan(ScanOptions()).image).save(QString::fromStdString(scan_)));
   }
   void TearDown() override { fs::remove_all(dir_); }
 
@@ -459,13 +465,7 @@ TEST_F(BatchTest, StandardRunOfThinObjectsHintsAtTheRobustMode) {
 // warning, and the factor is 1. The scale check finds no reference here and
 // says so.
 TEST_F(BatchTest, SixHundredDpiFileIsResampledUnlessKept) {
-  SyntheticScanOptions o;
-  o.width_px = 600;
-  o.height_px = 450;
-  o.grain_count = 8;
-  o.min_thickness_px = 35;
-  o.max_thickness_px = 71;
-  o.seed = 11;
+  SyntheticScanOptions o = ScanOptions();
   o.scale_x = o.scale_y = 2;
   QImage picture = ToQImage(MakeSyntheticScan(o).image);
   picture.setDotsPerMeterX(23622);

@@ -4,7 +4,7 @@
 
 #include "album/sample_run.h"
 #include "export/fraction_results.h"
-#include "support/memory_image_source.h"
+#include "support/memory_run.h"
 #include "support/recording_host.h"
 #include "support/synthetic_scan.h"
 
@@ -34,20 +34,14 @@ Outcome Measure(double scale_x, double scale_y, StatedResolution stated,
   o.scale_y = scale_y;
   MemoryImageSource source("page.png", MakeSyntheticScan(o).image);
   source.resolutions["page.png"] = stated;
-  RecordingHost host;
-  ScopedHost scoped(&host);
-  SampleView view;
-  Album album;
-  TTraces traces;
   SampleRunOptions options;
-  options.use_side_files = false;
   options.keep_resolution = keep_resolution;
-  const SampleRunReport report = SampleRun({"page.png"}, source, view, album, traces, options);
-  EXPECT_TRUE(report.completed) << report.error;
+  const auto run = RunInMemory(source, {"page.png"}, options);
+  EXPECT_TRUE(run->report.completed) << run->report.error;
   Outcome out;
-  out.table = ComputeFractionTable(FractionObjectsOf(album.Thumbs, traces));
-  if (!report.files.empty()) out.file = report.files[0];
-  out.messages = host.messages;
+  out.table = ComputeFractionTable(FractionObjectsOf(run->album.Thumbs, run->traces));
+  if (!run->report.files.empty()) out.file = run->report.files[0];
+  out.messages = run->host.messages;
   return out;
 }
 
